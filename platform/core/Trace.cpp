@@ -1,0 +1,32 @@
+#include "platform/core/Trace.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+std::mutex traceLock;
+}
+
+std::string traceFileName(const char* compilerFileName) {
+  std::string_view name(compilerFileName);
+  constexpr std::string_view root = ZARVO_SOURCE_ROOT;
+  if (name.substr(0, root.size()) == root) name.remove_prefix(root.size());
+  return std::string(name);
+}
+
+void trace(std::string_view utf8Message, std::source_location where) {
+  const std::string file = traceFileName(where.file_name());
+  std::lock_guard<std::mutex> hold(traceLock);
+  std::fprintf(stdout, "%s:%d: %.*s\n", file.c_str(), static_cast<int>(where.line()),
+               static_cast<int>(utf8Message.size()), utf8Message.data());
+  std::fflush(stdout);
+}
+
+void trace(std::u16string_view message, std::source_location where) {
+  trace(std::string_view(toUtf8(message)), where);
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// Untyped values read from the game's JSON files, and the rules by which the
+// game turns them into integers, texts and number lists.
+
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/String.hpp"
+
+namespace platform {
+
+using Value = nlohmann::ordered_json;
+
+// Text form of any value: a text is itself, null "null", true and false
+// "true" and "false", numbers as numberText, lists "[a,b]", records
+// "{ a : 1, b : 2 }".
+String textForm(const Value& value);
+
+// A whole number unchanged, a fraction cut toward zero, true 1 and false 0, a
+// text read as a decimal integer from its start (0 when no digit follows);
+// null, lists and records 0.
+int toInteger(const Value& value);
+
+// Parses an integer from a text: leading white space, an optional sign, "0x"
+// or "0X" for hexadecimal, up to the first character that does not fit. Out of
+// the signed 32-bit range gives the nearest end. No digit: no value.
+std::optional<int> parseInteger(std::u16string_view text);
+
+// parseInteger of the value's text form.
+std::optional<int> toParsedInteger(const Value& value);
+
+// The text form, or no text for null.
+std::optional<String> toText(const Value& value);
+
+// A number: numbers themselves, a text by its decimal reading (0 when it has
+// none), true 1, anything else 0.
+double toNumber(const Value& value);
+
+// A list becomes its entries read as numbers (null counts 0); anything else is
+// absent.
+std::optional<std::vector<double>> toNumberList(const Value& value);
+
+// The value's text as a decimal floating-point number read from its start.
+double parseNumber(std::u16string_view text);
+
+}  // namespace platform
