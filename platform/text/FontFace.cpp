@@ -31,9 +31,9 @@ const cairo_user_data_key_t handleKey{};
 
 }  // namespace
 
-// The bytes and the FreeType face made from them. The face reads the bytes
-// while it lives, and the cairo faces keep it alive as long as cairo holds
-// them, which may be longer than the FontFace.
+// The FreeType face and the bytes it reads (none when it reads its file).
+// The cairo faces keep it alive as long as cairo holds them, which may be
+// longer than the FontFace.
 struct FontFace::Handle {
   Bytes bytes;
   FT_Face face = nullptr;
@@ -45,29 +45,38 @@ struct FontFace::Handle {
   }
 };
 
+namespace {
+
+// Opens a face from memory (bytes given) or from the file (FreeType reads
+// what it needs when it needs it, so a large font costs no copy).
+FT_Face openFace(const Bytes* bytes, const std::string* path, int index) {
+  std::lock_guard<std::mutex> hold(freeTypeLock());
+  FT_Library library = freeType();
+  if (!library) return nullptr;
+  FT_Face face = nullptr;
+  const FT_Error failed =
+      bytes ? FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()), index, &face)
+            : FT_New_Face(library, path->c_str(), index, &face);
+  return failed ? nullptr : face;
+}
+
+}  // namespace
+
 std::shared_ptr<FontFace> FontFace::fromBytes(Bytes bytes, int index) {
+  if (bytes.empty() || index < 0) return nullptr;
   auto handle = std::make_shared<Handle>();
   handle->bytes = std::move(bytes);
-  if (handle->bytes.empty() || index < 0) return nullptr;
-  {
-    std::lock_guard<std::mutex> hold(freeTypeLock());
-    FT_Library library = freeType();
-    if (!library) return nullptr;
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, handle->bytes.data(), static_cast<FT_Long>(handle->bytes.size()), index,
-                           &face) != 0)
-      return nullptr;
-    handle->face = face;
-  }
-  FT_Face face = handle->face;
-  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+  handle->face = openFace(&handle->bytes, nullptr, index);
+  if (!handle->face || !FT_IS_SCALABLE(handle->face) || handle->face->units_per_EM == 0) return nullptr;
   return std::shared_ptr<FontFace>(new FontFace(std::move(handle)));
 }
 
 std::shared_ptr<FontFace> FontFace::fromFile(const std::string& path, int index) {
-  std::optional<Bytes> bytes = readFileBytes(path);
-  if (!bytes) return nullptr;
-  return fromBytes(std::move(*bytes), index);
+  if (index < 0) return nullptr;
+  auto handle = std::make_shared<Handle>();
+  handle->face = openFace(nullptr, &path, index);
+  if (!handle->face || !FT_IS_SCALABLE(handle->face) || handle->face->units_per_EM == 0) return nullptr;
+  return std::shared_ptr<FontFace>(new FontFace(std::move(handle)));
 }
 
 FontFace::FontFace(std::shared_ptr<Handle> handle) : handle_(std::move(handle)) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/display/Painting.hpp"
+
 namespace platform {
 
 namespace {
@@ -30,6 +32,12 @@ void TextField::setText(const String& text) {
 void TextField::setWordWrap(bool wordWrap) {
   if (wordWrap_ == wordWrap) return;
   wordWrap_ = wordWrap;
+  textChanged();
+}
+
+void TextField::setDisplayAsPassword(bool on) {
+  if (displayAsPassword_ == on) return;
+  displayAsPassword_ = on;
   textChanged();
 }
 
@@ -138,14 +146,34 @@ void TextField::applyAutoSize() {
 
 const TextLayout& TextField::layout() const {
   if (!layoutValid_) {
-    layout_.layout(text_, runs_, defaultFormat_, wordWrap_ ? width_ - 2 * textGutter : 0);
+    const double wrapWidth = wordWrap_ ? width_ - 2 * textGutter : 0;
+    if (displayAsPassword_)
+      layout_.layout(String(text_.size(), u'*'), runs_, defaultFormat_, wrapWidth);
+    else
+      layout_.layout(text_, runs_, defaultFormat_, wrapWidth);
     layoutValid_ = true;
   }
   return layout_;
 }
 
 void TextField::drawContent(const RenderState& state) const {
-  layout().draw(state.cairo, state.colorTransform, width_, height_);
+  cairo_t* cairo = state.cairo;
+  if (background_ && width_ > 0 && height_ > 0) {
+    cairo_save(cairo);
+    setSourceColor(cairo, backgroundColor_, 1, state.colorTransform);
+    cairo_rectangle(cairo, 0, 0, width_, height_);
+    cairo_fill(cairo);
+    cairo_restore(cairo);
+  }
+  layout().draw(cairo, state.colorTransform, width_, height_);
+  if (border_ && width_ > 0 && height_ > 0) {
+    cairo_save(cairo);
+    setSourceColor(cairo, borderColor_, 1, state.colorTransform);
+    cairo_set_line_width(cairo, 1);
+    cairo_rectangle(cairo, 0.5, 0.5, std::max(0.0, width_ - 1), std::max(0.0, height_ - 1));
+    cairo_stroke(cairo);
+    cairo_restore(cairo);
+  }
 }
 
 }  // namespace platform

@@ -45,6 +45,20 @@ class TextField : public InteractiveObject {
   bool multiline() const { return multiline_; }
   void setMultiline(bool multiline) { multiline_ = multiline; }
 
+  // A filled background and a 1-pixel border around the field, off by
+  // default; colours are 0xRRGGBB.
+  bool background() const { return background_; }
+  void setBackground(bool on) { background_ = on; }
+  uint32_t backgroundColor() const { return backgroundColor_; }
+  void setBackgroundColor(uint32_t color) { backgroundColor_ = color & 0xFFFFFF; }
+  bool border() const { return border_; }
+  void setBorder(bool on) { border_ = on; }
+  uint32_t borderColor() const { return borderColor_; }
+  void setBorderColor(uint32_t color) { borderColor_ = color & 0xFFFFFF; }
+  // Shows one "*" for each UTF-16 unit of the text.
+  bool displayAsPassword() const { return displayAsPassword_; }
+  void setDisplayAsPassword(bool on);
+
   bool wordWrap() const { return wordWrap_; }
   void setWordWrap(bool wordWrap);
   // NONE keeps the size; LEFT, CENTER and RIGHT fit the size to the text
@@ -105,6 +119,11 @@ class TextField : public InteractiveObject {
   bool selectable_ = true;
   bool multiline_ = false;
   bool wordWrap_ = false;
+  bool background_ = false;
+  uint32_t backgroundColor_ = 0xFFFFFF;
+  bool border_ = false;
+  uint32_t borderColor_ = 0x000000;
+  bool displayAsPassword_ = false;
   TextFieldAutoSize autoSize_ = TextFieldAutoSize::NONE;
   double width_ = 100;
   double height_ = 100;

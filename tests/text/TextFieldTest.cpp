@@ -211,3 +211,33 @@ TEST_F(TextFieldPixels, CharactersThePenFontLacksStillShow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextFieldPixels, BackgroundBorderAndPasswordDrawAsAsked) {
+  auto holder = std::make_shared<platform::Sprite>();
+  auto field = std::make_shared<TextField>();
+  field->setWidth(40);
+  field->setHeight(20);
+  field->setBackground(true);
+  field->setBackgroundColor(0x00FF00);
+  field->setBorder(true);
+  field->setBorderColor(0xFF0000);
+  holder->addChild(field);
+  BitmapData picture(60, 30, true, 0x00000000);
+  picture.draw(*holder);
+  EXPECT_EQ(picture.getPixel32(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(picture.getPixel32(39, 19), 0xFFFF0000u);
+  EXPECT_EQ(picture.getPixel32(20, 10), 0xFF00FF00u);
+  EXPECT_EQ(picture.getPixel32(45, 10), 0u);
+
+  TextField secret;
+  secret.setText(u"abc");
+  secret.setDisplayAsPassword(true);
+  TextField stars;
+  stars.setText(u"***");
+  EXPECT_DOUBLE_EQ(secret.textWidth(), stars.textWidth());
+  EXPECT_EQ(secret.text(), u"abc");
+}
+
+}  // namespace
