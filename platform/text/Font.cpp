@@ -45,13 +45,15 @@ void Font::load(const std::string& path, const String& name) {
 }
 
 std::shared_ptr<Font> Font::fromFile(const std::string& path, const String& name) {
-  return std::make_shared<Font>(path, name);
+  auto font = std::make_shared<Font>(path, name);
+  if (name.empty()) font->fontName_ = font->familyName();
+  return font;
 }
 
 std::shared_ptr<Font> Font::fromBytes(Bytes bytes, const String& name) {
   auto font = std::make_shared<Font>();
-  font->fontName_ = name;
   font->face_ = FontFace::fromBytes(std::move(bytes));
+  font->fontName_ = name.empty() ? font->familyName() : name;
   return font;
 }
 

@@ -39,9 +39,10 @@ class Font {
   virtual ~Font();
 
   // A font read from a file or from bytes already in memory, as the asset
-  // system decodes its FONT entries.
-  static std::shared_ptr<Font> fromFile(const std::string& path, const String& name);
-  static std::shared_ptr<Font> fromBytes(Bytes bytes, const String& name);
+  // system decodes its FONT entries (see AssetDecoders). Without a name the
+  // font is named after the family name the file carries.
+  static std::shared_ptr<Font> fromFile(const std::string& path, const String& name = String());
+  static std::shared_ptr<Font> fromBytes(Bytes bytes, const String& name = String());
 
   const String& fontName() const { return fontName_; }
   const std::string& fontPath() const { return fontPath_; }

@@ -77,6 +77,10 @@ TEST_F(FontRegistry, ReadsFontsFromBytes) {
   std::shared_ptr<Font> font = Font::fromBytes(std::move(*bytes), u"FromBytes");
   ASSERT_TRUE(font->hasFace());
   EXPECT_TRUE(font->hasGlyphs(u"Hello へろー 無"));
+  EXPECT_FALSE(font->hasGlyphs(u"\u05D0"));
+  // A font read without a name is known by its family name, as a FONT asset
+  // without a class is.
+  EXPECT_EQ(Font::fromFile(testfonts::kleeOnePath())->fontName(), u"Klee One");
 }
 
 }  // namespace
