@@ -1,12 +1,13 @@
-// The typewriter lays out and draws its page again on every pass: a page of
-// about 200 characters in a 700 x 150 field must stay well under 1 ms.
+// The typewriter changes its page text on every tick and the page is drawn
+// again on every pass: laying out and drawing a page of 200 characters in a
+// 700 x 150 field must stay well under 1 ms.
 
 #include <benchmark/benchmark.h>
 
-#include <cairo.h>
-
+#include "platform/display/BitmapData.hpp"
+#include "platform/display/Sprite.hpp"
 #include "platform/text/Font.hpp"
-#include "platform/text/TextLayout.hpp"
+#include "platform/text/TextField.hpp"
 #include "TestFonts.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ class PenFont : public platform::Font {
   PenFont() : Font(testfonts::kleeOnePath(), u"RavokePenFont") {}
 };
 
-// 200 UTF-16 units of story text: Japanese with a little Latin, four lines.
+// 200 UTF-16 units of story text: Japanese with a little Latin, in lines.
 platform::String page() {
   const platform::String line = u"へろー、今日はいい天気ですね。Zarvo の町に雨が降る前に、少し歩きませんか？";
   platform::String text;
@@ -27,19 +28,23 @@ platform::String page() {
 
 void layoutAndDrawPage(benchmark::State& state) {
   platform::Font::registerFont<PenFont>();
-  platform::TextFormat format(u"RavokePenFont", 24, 0x4D4D4D, false, false);
   const platform::String text = page();
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 700, 150);
-  cairo_t* cairo = cairo_create(surface);
-  platform::TextLayout layout;
+  auto holder = std::make_shared<platform::Sprite>();
+  auto field = std::make_shared<platform::TextField>();
+  field->setWidth(700);
+  field->setHeight(150);
+  field->setText(text);
+  field->setTextFormat(platform::TextFormat(u"RavokePenFont", 24, 0x4D4D4D));
+  holder->addChild(field);
+  platform::BitmapData frame(700, 150, true, 0x00000000);
+  bool other = false;
   for (auto _ : state) {
-    layout.layout(text, {{0, text.size(), format}}, format);
-    layout.draw(cairo, {}, 700, 150);
-    benchmark::DoNotOptimize(layout.textWidth());
+    // A new text each time, so that every pass lays the page out afresh.
+    field->setText(other ? text : text.substr(0, 199));
+    other = !other;
+    frame.draw(*holder);
+    benchmark::DoNotOptimize(field->textWidth());
   }
-  cairo_surface_flush(surface);
-  cairo_destroy(cairo);
-  cairo_surface_destroy(surface);
 }
 BENCHMARK(layoutAndDrawPage)->Unit(benchmark::kMicrosecond);
 

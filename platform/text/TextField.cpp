@@ -131,9 +131,9 @@ void TextField::applyAutoSize() {
   const double grown = width - width_;
   width_ = width;
   if (autoSize_ == TextFieldAutoSize::CENTER)
-    moveLeftEdge(-grown / 2);
+    setX(x() - grown / 2);
   else if (autoSize_ == TextFieldAutoSize::RIGHT)
-    moveLeftEdge(-grown);
+    setX(x() - grown);
 }
 
 const TextLayout& TextField::layout() const {
@@ -144,8 +144,8 @@ const TextLayout& TextField::layout() const {
   return layout_;
 }
 
-void TextField::drawText(cairo_t* cairo, const ColorTransform& colorTransform) const {
-  layout().draw(cairo, colorTransform, width_, height_);
+void TextField::drawContent(const RenderState& state) const {
+  layout().draw(state.cairo, state.colorTransform, width_, height_);
 }
 
 }  // namespace platform

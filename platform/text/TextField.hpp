@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/core/String.hpp"
-#include "platform/geom/ColorTransform.hpp"
+#include "platform/display/InteractiveObject.hpp"
 #include "platform/text/TextFormat.hpp"
 #include "platform/text/TextLayout.hpp"
 
@@ -27,7 +27,7 @@ namespace platform {
 enum class TextFieldType { DYNAMIC, INPUT };
 enum class TextFieldAutoSize { NONE, LEFT, CENTER, RIGHT };
 
-class TextField {
+class TextField : public InteractiveObject {
  public:
   TextField();
 
@@ -74,18 +74,22 @@ class TextField {
   // format for an empty range.
   TextFormat getTextFormat(int beginIndex = -1, int endIndex = -1) const;
 
-  // The field's size.
+  // The field's own size, before any scaling. Setting the width or height
+  // of a text field sets this size (it does not scale the field, as it would
+  // for other display objects); width() and height() give it under the
+  // field's scale as for any display object.
   double fieldWidth() const { return width_; }
   double fieldHeight() const { return height_; }
   void setFieldWidth(double width);
   void setFieldHeight(double height);
+  void setWidth(double width) { setFieldWidth(width); }
+  void setHeight(double height) { setFieldHeight(height); }
 
-  // Draws the text under the context's current matrix.
-  void drawText(cairo_t* cairo, const ColorTransform& colorTransform) const;
-
- protected:
-  // The left edge moves when autoSize keeps the middle or the right edge.
-  virtual void moveLeftEdge(double dx) { (void)dx; }
+  // The display list's view: the text drawn clipped to the field, whose
+  // whole rectangle takes the mouse.
+  void drawContent(const RenderState& state) const override;
+  Rectangle contentBounds() const override { return {0, 0, width_, height_}; }
+  bool hitTestContent(double x, double y) const override { return contentBounds().contains(x, y); }
 
  private:
   // The range [begin, end) a call names, cut to the text.

@@ -93,19 +93,17 @@ TEST_F(TextFieldFormats, ReadChangeAndApplyRecoloursTheLabel) {
 }
 
 TEST_F(TextFieldFormats, AutoSizeFitsTheTextAndKeepsTheChosenEdge) {
-  struct Recorder : TextField {
-    double moved = 0;
-    void moveLeftEdge(double dx) override { moved += dx; }
-  };
   for (auto [mode, share] : {std::pair{TextFieldAutoSize::LEFT, 0.0}, std::pair{TextFieldAutoSize::CENTER, 0.5},
                              std::pair{TextFieldAutoSize::RIGHT, 1.0}}) {
-    Recorder field;
+    TextField field;
+    field.setX(10);
     field.setText(u"Hello");
     field.setTextFormat(pen(24, 0));
     field.setAutoSize(mode);
     EXPECT_DOUBLE_EQ(field.fieldWidth(), field.textWidth() + 4);
     EXPECT_DOUBLE_EQ(field.fieldHeight(), field.textHeight() + 4);
-    EXPECT_NEAR(field.moved, (100 - field.fieldWidth()) * share, 1e-9);
+    EXPECT_DOUBLE_EQ(field.width(), field.fieldWidth());
+    EXPECT_NEAR(field.x(), 10 + (100 - field.fieldWidth()) * share, 1e-9);
   }
   // A wrapping field keeps its width and grows downwards.
   TextField wrapping;
@@ -124,6 +122,92 @@ TEST_F(TextFieldFormats, TextColourColoursEverything) {
   field.setTextColor(0x445566);
   EXPECT_EQ(field.getTextFormat().color, 0x445566u);
   EXPECT_EQ(field.textColor(), 0x445566u);
+}
+
+}  // namespace
+
+#include "platform/display/BitmapData.hpp"
+#include "platform/display/Sprite.hpp"
+
+namespace {
+
+using platform::BitmapData;
+
+// A field placed in a sprite, drawn into a transparent picture.
+class TextFieldPixels : public TextFieldFormats {
+ protected:
+  struct Ink {
+    int count = 0, outside = 0, ofColor = 0;
+  };
+  // Counts inked pixels, those outside `box`, and opaque ones of `color`.
+  static Ink inkOf(const BitmapData& picture, const platform::Rectangle& box, uint32_t color) {
+    Ink ink;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const uint32_t pixel = picture.getPixel32(x, y);
+        if ((pixel >> 24) == 0) continue;
+        ++ink.count;
+        if (!box.contains(x, y)) ++ink.outside;
+        if (pixel == color) ++ink.ofColor;
+      }
+    return ink;
+  }
+};
+
+TEST_F(TextFieldPixels, APageDrawsInkOfItsColourInsideTheFieldOnly) {
+  auto holder = std::make_shared<platform::Sprite>();
+  auto field = std::make_shared<TextField>();
+  field->setX(30);
+  field->setY(20);
+  field->setWidth(200);
+  field->setHeight(60);
+  field->setText(u"へろー Zarvo 無\n二行目の文字は枠の外まで続いてゆく長い長い行です");
+  field->setTextFormat(pen(24, 0xFF4D4D4D));
+  holder->addChild(field);
+  BitmapData picture(300, 120, true, 0x00000000);
+  picture.draw(*holder);
+  const Ink ink = inkOf(picture, {30, 20, 200, 60}, 0xFF4D4D4D);
+  EXPECT_GT(ink.ofColor, 100);
+  EXPECT_EQ(ink.outside, 0);
+  // Both lines show: there is ink in the lower half of the field too.
+  int lower = 0;
+  for (int y = 50; y < 80; ++y)
+    for (int x = 30; x < 230; ++x) lower += (picture.getPixel32(x, y) >> 24) != 0;
+  EXPECT_GT(lower, 50);
+  // The mouse finds the field over its whole rectangle.
+  EXPECT_TRUE(field->hitTestContent(199, 59));
+  EXPECT_FALSE(field->hitTestContent(201, 10));
+}
+
+TEST_F(TextFieldPixels, TheParentsColourTransformReachesTheGlyphs) {
+  auto holder = std::make_shared<platform::Sprite>();
+  auto field = std::make_shared<TextField>();
+  field->setText(u"無無");
+  field->setTextFormat(pen(40, 0x000000));
+  field->setAutoSize(TextFieldAutoSize::LEFT);
+  holder->addChild(field);
+  // Black turned white by the offsets, at half alpha.
+  holder->setColorTransform(platform::ColorTransform(1, 1, 1, 0.5, 255, 255, 255, 0));
+  BitmapData viaParent(120, 60, true, 0x00000000);
+  auto outer = std::make_shared<platform::Sprite>();
+  outer->addChild(holder);
+  viaParent.draw(*outer);
+  uint32_t strongest = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) strongest = std::max(strongest, viaParent.getPixel32(x, y));
+  EXPECT_EQ(strongest >> 24, 0x80u);
+  EXPECT_EQ(strongest & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(TextFieldPixels, CharactersThePenFontLacksStillShow) {
+  auto field = std::make_shared<TextField>();
+  field->setText(u"\u05D0\u05D1\u05D2");
+  field->setTextFormat(pen(30, 0x000000));
+  BitmapData picture(100, 100, true, 0x00000000);
+  auto holder = std::make_shared<platform::Sprite>();
+  holder->addChild(field);
+  picture.draw(*holder);
+  EXPECT_GT(inkOf(picture, {0, 0, 100, 100}, 0xFF000000).ofColor, 10);
 }
 
 }  // namespace
