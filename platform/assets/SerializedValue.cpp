@@ -59,7 +59,7 @@ int base64Digit(char16_t c) {
 class SerializedReader {
  public:
   explicit SerializedReader(std::u16string_view text)
-      : text_(text), budget_((std::uint64_t{16} << 20) + std::uint64_t{64} * text.size()) {}
+      : text_(text), budget_((std::uint64_t{4} << 20) + std::uint64_t{64} * text.size()) {}
 
   Value read() { return value(0); }
 

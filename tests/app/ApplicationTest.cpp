@@ -168,3 +168,38 @@ TEST(ApplicationCurrent, DefaultsToTheRealClockAndSleepsToTheNextPass) {
   EXPECT_GE(app.passTime(), start + 3);
   EXPECT_GE(app.clock().now(), app.passTime());
 }
+
+TEST_F(ApplicationPasses, TimerStoppedBeforeTheCheckDoesNotTick) {
+  Timer timer(10);
+  int ticks = 0;
+  timer.addEventListener(TimerEvent::TIMER, [&](platform::Event&) { ++ticks; });
+  timer.start();
+  app_.hooks().input = [&] { if (app_.passCount() == 2) timer.stop(); };
+  app_.runPasses(3);
+  EXPECT_EQ(ticks, 1);
+}
+
+namespace {
+// A virtual clock on which one wait overruns, as a real one does when the
+// machine stalls.
+class StallingClock : public VirtualClock {
+ public:
+  void waitUntil(double time) override { VirtualClock::waitUntil(time == stallAt ? time + 500 : time); }
+  double stallAt = -1;
+};
+}  // namespace
+
+TEST(ApplicationSchedule, AfterAStallPassesResumeAtTheirPaceInsteadOfInABurst) {
+  auto owned = std::make_unique<StallingClock>();
+  StallingClock& clock = *owned;
+  Application app(std::move(owned));
+  clock.stallAt = 2000.0 / 30;  // the second pass wakes 500 ms late
+  std::vector<double> times;
+  app.hooks().draw = [&] { times.push_back(app.passTime()); };
+  app.runPasses(4);
+  ASSERT_EQ(times.size(), 4u);
+  EXPECT_NEAR(times[0], 1000.0 / 30, 1e-9);
+  EXPECT_NEAR(times[1], 2000.0 / 30 + 500, 1e-9);
+  EXPECT_NEAR(times[2], times[1] + 1000.0 / 30, 1e-9);
+  EXPECT_NEAR(times[3], times[1] + 2000.0 / 30, 1e-9);
+}
