@@ -1,6 +1,8 @@
 #include "platform/bundle/AnimateLibrary.hpp"
 
 #include "platform/assets/AssetTypes.hpp"
+#include "platform/bundle/ClipBuilder.hpp"
+#include "platform/display/BitmapData.hpp"
 #include "platform/core/Error.hpp"
 
 namespace platform {
@@ -85,8 +87,37 @@ std::shared_ptr<BitmapData> AnimateLibrary::getImage(const String& symbol) {
   return AssetLibrary::getImage(path);
 }
 
-void AnimateLibrary::applyAlphaMasks(const String&) {}
+// The mask picture's red channel becomes the alpha of the picture, once: the
+// merged picture (always transparent, whatever the first was) replaces the
+// first in the cache and the mask picture leaves it.
+void AnimateLibrary::applyAlphaMasks(const String& path) {
+  if (!description_ || maskedPaths_.count(path)) return;
+  maskedPaths_.insert(path);
+  for (const auto& symbol : description_->bitmapSymbols) {
+    const auto& bitmap = std::get<BitmapSymbol>(*symbol);
+    if (bitmap.path != path || !bitmap.alpha) continue;
+    const auto picture = AssetLibrary::getImage(path);
+    const auto mask = AssetLibrary::getImage(*bitmap.alpha);
+    if (!picture || !mask) continue;
+    auto merged = std::make_shared<BitmapData>(picture->width(), picture->height(), true, 0);
+    for (int y = 0; y < picture->height(); ++y) {
+      for (int x = 0; x < picture->width(); ++x) {
+        const std::uint32_t alpha = (mask->getPixel32(x, y) >> 16) & 0xFF;
+        merged->setPixel32(x, y, (alpha << 24) | (picture->getPixel32(x, y) & 0xFFFFFF));
+      }
+    }
+    cacheImage(path, merged);
+    uncacheImage(*bitmap.alpha);
+    return;
+  }
+}
 
-std::shared_ptr<MovieClip> AnimateLibrary::getMovieClip(const String&) { return nullptr; }
+std::shared_ptr<MovieClip> AnimateLibrary::getMovieClip(const String& symbol) {
+  const auto sprite = clipSymbol(symbol);
+  if (!sprite) return nullptr;
+  // The description stays alive for the build even if the library reloads.
+  const auto description = description_;
+  return ClipBuilder(*this, *description).buildClip(*sprite);
+}
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/assets/AssetLibrary.hpp"
@@ -53,6 +54,7 @@ class AnimateLibrary : public AssetLibrary {
   String identifier_;
   std::shared_ptr<const ClipDescription> description_;
   std::optional<LoadFuture> failedLoad_;
+  std::set<String> maskedPaths_;  // pictures whose alpha mask has been looked at
 };
 
 }  // namespace platform
