@@ -403,8 +403,7 @@ StaticTextSymbol staticText(const Value& value) {
       r.fontID = integer(field(entry, "fontID"));
       r.color = color(field(entry, "color"));
       if (const Value* offset = field(entry, "offset")) {
-        r.offsetX = numberAt(*offset, 0) / 20;
-        r.offsetY = numberAt(*offset, 1) / 20;
+        r.offset = Point(numberAt(*offset, 0) / 20, numberAt(*offset, 1) / 20);
       }
       r.fontHeight = number(field(entry, "fontHeight")) / 20;
       r.glyphs = integers(field(entry, "glyphs"));

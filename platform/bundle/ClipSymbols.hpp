@@ -13,6 +13,7 @@
 #include "platform/core/String.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
+#include "platform/geom/Point.hpp"
 #include "platform/geom/Rectangle.hpp"
 
 namespace platform {
@@ -167,7 +168,7 @@ struct ShapeSymbol {
 struct StaticTextRecord {
   int fontID = 0;
   std::uint32_t color = 0;  // 0xAARRGGBB
-  double offsetX = 0, offsetY = 0;  // pixels
+  std::optional<Point> offset;  // pixels; sets the pen position
   double fontHeight = 0;            // pixels
   std::vector<int> glyphs;
   std::vector<double> advances;  // pixels

@@ -5,9 +5,6 @@
 #include "platform/core/Error.hpp"
 #include "tests/bundle/ZipWriter.hpp"
 
-// The cases name only the fields of an entry that differ from the plain form.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace {
 
 using platform::AssetBundle;

@@ -212,8 +212,7 @@ TEST(ClipDescription, TextsAndFonts) {
   ASSERT_EQ(text.records.size(), 1u);
   const auto& record = text.records[0];
   EXPECT_EQ(record.color, 0x80FFFFFFu);
-  EXPECT_EQ(record.offsetX, 1);
-  EXPECT_EQ(record.offsetY, 20);
+  EXPECT_EQ(*record.offset, Point(1, 20));
   EXPECT_EQ(record.fontHeight, 20);
   EXPECT_EQ(record.advances, (std::vector<double>{10, 12}));
 }

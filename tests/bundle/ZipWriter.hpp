@@ -13,6 +13,9 @@
 
 #include "platform/core/Bytes.hpp"
 
+// Test cases name only the fields of an entry that differ from the plain form.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace zarvo_test {
 
 inline platform::Bytes deflateRaw(const platform::Bytes& input) {

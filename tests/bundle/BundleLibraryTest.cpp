@@ -1,0 +1,129 @@
+#include "platform/bundle/BundleLibraryReader.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/assets/AssetTypes.hpp"
+#include "platform/bundle/AnimateLibrary.hpp"
+#include "platform/core/Error.hpp"
+#include "tests/bundle/BundleFixture.hpp"
+
+namespace {
+
+using namespace platform;
+using zarvo_test::bytesOf;
+using zarvo_test::ZipWriter;
+using zarvo_test::clipBundle;
+
+class BundleLibrary : public zarvo_test::BundleFixture {};
+
+TEST_F(BundleLibrary, ClipLibraryReadsItsDescriptionAndAssetsByType) {
+  addBundle("stage", clipBundle(R"({"frameRate": 24, "root": 0, "symbols": [{"type": 5, "id": 1, "frames": [{}]}]})",
+                                {{.name = "data/a.bin", .data = bytesOf("raw")}, {.name = "data/t.txt", .data = bytesOf("\xE6\x96\x87")}},
+                                R"(, {"id": "bin", "path": "data/a.bin"}, {"path": "data/t.txt", "type": "TEXT", "preload": false})"));
+  const auto result = load("stage");
+  ASSERT_FALSE(result.error) << *result.error;
+  ASSERT_TRUE(result.library);
+  EXPECT_EQ(Assets::getLibrary(u"stage"), result.library);
+  EXPECT_TRUE(result.library->isLoaded());
+
+  auto* clips = dynamic_cast<AnimateLibrary*>(result.library.get());
+  ASSERT_NE(clips, nullptr);
+  EXPECT_EQ(clips->frameRate(), 24);
+  ASSERT_TRUE(clips->description()->root);
+  EXPECT_EQ(AnimateLibrary::byIdentifier(u"clip-id").get(), clips);
+
+  // An entry without a type keeps its bytes as BINARY; a TEXT entry is text.
+  EXPECT_EQ(*Assets::getBytes(u"stage:bin"), bytesOf("raw"));
+  EXPECT_EQ(Assets::getLibrary(u"stage")->entry(u"bin")->type, AssetTypes::BINARY);
+  EXPECT_FALSE(Assets::exists(u"stage:data/t.txt", AssetTypes::IMAGE));
+  EXPECT_EQ(*Assets::getText(u"stage:data/t.txt"), u"文");
+  EXPECT_TRUE(Assets::exists(u"stage:", AssetTypes::MOVIE_CLIP));
+}
+
+TEST_F(BundleLibrary, ArchiveWithoutAssetListIsAPlainLibraryOfBinaries) {
+  addBundle("plain", ZipWriter().add({.name = "a/b.txt", .data = bytesOf("hello")}).centralDirectory().bytes());
+  const auto result = load("plain");
+  ASSERT_TRUE(result.library);
+  EXPECT_EQ(dynamic_cast<AnimateLibrary*>(result.library.get()), nullptr);
+  EXPECT_EQ(*Assets::getText(u"plain:a/b.txt"), u"hello");  // a BINARY entry answers TEXT
+  EXPECT_THROW(Assets::getMovieClip(u"plain:"), Error);
+}
+
+TEST_F(BundleLibrary, AssetListWithoutLibraryTypeIsAPlainLibrary) {
+  addBundle("plain", ZipWriter()
+                         .add({.name = "library.json", .data = bytesOf(R"({"assets": [{"id": "t", "path": "t.txt", "type": "TEXT"}]})")})
+                         .add({.name = "t.txt", .data = bytesOf("words"), .deflated = true})
+                         .centralDirectory()
+                         .bytes());
+  const auto result = load("plain");
+  ASSERT_TRUE(result.library);
+  EXPECT_EQ(*Assets::getText(u"plain:t"), u"words");
+}
+
+struct FailureCase {
+  const char* label;
+  platform::Bytes archive;  // empty: no file at all
+  const char* message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
+class BundleLoadFailures : public zarvo_test::BundleFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(BundleLoadFailures, FailTheLoadWithTheirMessage) {
+  if (GetParam().archive.empty()) {
+    Assets::bundlePaths()[u"lib"] = fromUtf8((folder_ / "missing.zip").string());
+  } else {
+    addBundle("lib", GetParam().archive);
+  }
+  testing::internal::CaptureStdout();
+  const auto result = load("lib");
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(*result.error, GetParam().message);
+}
+
+const auto kOtherType = ZipWriter()
+    .add({.name = "library.json", .data = bytesOf(R"({"libraryType": "some.OtherLibrary", "assets": []})")})
+    .centralDirectory()
+    .bytes();
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, BundleLoadFailures,
+    ::testing::Values(
+        FailureCase{"unreadableFile", {}, "There is no asset library with an ID of \"lib\""},
+        FailureCase{"notAnArchive", bytesOf("not a zip"), "Invalid Zip Data"},
+        FailureCase{"otherCompression",
+                    ZipWriter().add({.name = "library.json", .data = bytesOf("{}"), .method = 12}).bytes(),
+                    "Unsupported compression 12"},
+        FailureCase{"emptyAssetList",
+                    ZipWriter().add({.name = "library.json", .data = {}}).centralDirectory().bytes(),
+                    "Cannot open library \"lib\""},
+        FailureCase{"unregisteredLibraryType", kOtherType, "Cannot open library \"lib\""},
+        FailureCase{"descriptionNotInTheList",
+                    ZipWriter()
+                        .add({.name = "library.json",
+                              .data = bytesOf(R"({"libraryType": "swf.exporters.animate.AnimateLibrary",
+                                  "libraryArgs": ["clips.json"], "assets": []})")})
+                        .centralDirectory()
+                        .bytes(),
+                    "There is no TEXT asset with an ID of \"clips.json\""},
+        FailureCase{"descriptionNotJson", zarvo_test::clipBundle("{\"symbols\": ]"),
+                    "Invalid char 93 at position 12"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(BundleLibrary, UnregisteredLibraryTypeWarns) {
+  addBundle("lib", kOtherType);
+  testing::internal::CaptureStdout();
+  load("lib");
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not find library type: some.OtherLibrary"),
+            std::string::npos);
+}
+
+TEST_F(BundleLibrary, ClipBeforeTheLoadHasRunIsNotThere) {
+  addBundle("lib", clipBundle(R"({"root": 0, "symbols": [{"type": 5, "id": 1, "frames": [{}]}]})"));
+  Assets::loadLibrary(u"lib");
+  EXPECT_THROW(Assets::getMovieClip(u"lib:"), Error);  // not even registered yet
+}
+
+}  // namespace
