@@ -43,6 +43,20 @@
 // Display thread only. Files are read on the display thread, inside the pass
 // that runs the load's step, which keeps loads deterministic under the
 // virtual clock.
+//
+// At start-up, before the first load, the application layer plugs in what
+// this area does not link against and fills the tables:
+//   setAssetDecoders(...)                 pictures, fonts, sounds from bytes
+//   AssetClasses::registerClass(...)      classes named by "className"
+//   LibraryTypes::registerType(...)       library classes named by "libraryType"
+//   Assets::setBundleReader(...)          bundle bytes to a library
+//   Assets::setRootPath(std::nullopt);    "./"
+//   Assets::bundlePaths()[u"loading"] = Assets::rootPath() + u"lib/loading.zip"; ...
+//   Assets::libraryPaths()[u"default"] = Assets::rootPath() + u"manifest/default.json";
+// then hands the preload names to a Preloader (Preloader.hpp).
+//
+// A load's error is a Value holding the failure's text; a handler that wants
+// a field of it checks is_object() first.
 
 #include <functional>
 #include <map>

@@ -211,3 +211,37 @@ TEST_F(AssetsTest, LaterEntriesOfTheSameIdOverwriteWhatTheyHave) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A library class that holds clips, as the bundle's clip library does.
+class ClipLibrary : public AssetLibrary {
+ public:
+  std::shared_ptr<MovieClip> getMovieClip(const String& symbol) override {
+    asked.push_back(symbol);
+    return symbol.empty() || symbol == u"Button" ? std::make_shared<MovieClip>() : nullptr;
+  }
+  std::vector<String> asked;
+};
+
+class MovieClipTest : public AssetFolder {};
+
+TEST_F(MovieClipTest, EveryRequestGetsANewClipFromTheNamedLibrary) {
+  auto library = std::make_shared<ClipLibrary>();
+  Assets::registerLibrary(u"loading", library);
+  const auto first = Assets::getMovieClip(u"loading:");
+  const auto second = Assets::getMovieClip(u"loading:");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(Assets::getMovieClip(u"loading:Button"));
+  EXPECT_EQ(errorOf([] { Assets::getMovieClip(u"loading:Other"); }),
+            "[Assets] ERROR: There is no MovieClip asset with an ID of \"loading:Other\"");
+  EXPECT_EQ(library->asked, (std::vector<String>{u"", u"", u"Button", u"Other"}));
+  EXPECT_EQ(errorOf([] { Assets::getMovieClip(u"Bar:"); }),
+            "[Assets] ERROR: There is no asset library named \"Bar\"");
+}
+
+}  // namespace
+}  // namespace platform
