@@ -1,6 +1,9 @@
 #include "tools/content/Demo.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -22,9 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string readText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Bytes bytes = readBytes(file);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 Json readJson(const fs::path& file) {
@@ -50,7 +52,11 @@ void runAll(std::vector<std::function<void()>>& tasks, unsigned threads) {
   auto worker = [&] {
     for (std::size_t i; (i = next++) < tasks.size();) {
       try {
+        const auto begin = std::chrono::steady_clock::now();
         tasks[i]();
+        if (std::getenv("ZARVO_CONTENT_TIMING"))
+          std::fprintf(stderr, "task %zu: %.2f s\n", i,
+                       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
       } catch (const std::exception& error) {
         std::lock_guard lock(failureLock);
         if (failure.empty()) failure = error.what();
@@ -62,6 +68,47 @@ void runAll(std::vector<std::function<void()>>& tasks, unsigned threads) {
   worker();
   for (std::thread& thread : pool) thread.join();
   if (!failure.empty()) throw std::runtime_error(failure);
+}
+
+// A generated picture or sound is kept under a hash of everything it is made
+// from, so that a rebuild of an unchanged demo only copies files.
+class BuildCache {
+ public:
+  explicit BuildCache(fs::path folder) : folder_(std::move(folder)) { fs::create_directories(folder_); }
+
+  template <typename Make>
+  Bytes get(const std::string& recipe, Make make) const {
+    const fs::path file = folder_ / hashText(recipe);
+    if (fs::exists(file)) {
+      return readBytes(file);
+    }
+    Bytes bytes = make();
+    const fs::path partial = file.string() + ".part";
+    writeFile(partial, bytes);
+    fs::rename(partial, file);
+    return bytes;
+  }
+
+ private:
+  static std::string hashText(const std::string& text) {
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    return name;
+  }
+
+  fs::path folder_;
+};
+
+// Changes whenever the drawing or the synthesis changes, so that old cached
+// files are not taken for new ones.
+constexpr const char* builderVersion = "zarvo-content 1";
+
+std::string paletteText(const Palette& palette) {
+  std::string text;
+  for (const auto& [key, value] : palette) text += key + "=" + value + ";";
+  return text;
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -83,6 +130,7 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
   for (const char* folder : {"data", "lib", "manifest"}) fs::remove_all(output / folder);
   WorkingFolder folder(output);
   std::mutex lock;
+  const BuildCache cache(output / ".content-cache");
 
   for (const char* name : {"zarvo.dat", "all.dat", "settingBord.dat", "settingBord_image.dat"}) {
     folder.text(std::string("data/") + name, readText(source / name));
@@ -106,12 +154,15 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
       const std::string name = it.key();
       const Json* description = &it.value();
       tasks.push_back([&, set, name, description] {
-        SceneContext context{&setPalettes[set], &templates, static_cast<int>(set)};
-        Picture picture = renderPicture(*description, context);
         const bool jpeg = endsWith(name, ".jpg");
+        const std::string recipe = std::string(builderVersion) + "|picture|" + name + "|" + std::to_string(set) + "|" +
+                                   paletteText(setPalettes[set]) + "|" + templates.dump() + "|" + description->dump();
+        const Bytes bytes = cache.get(recipe, [&] {
+          Picture picture = renderPicture(*description, SceneContext{&setPalettes[set], &templates, static_cast<int>(set)});
+          return jpeg ? picture.jpeg(90) : picture.png();
+        });
         const std::string path =
             "data/img/" + std::to_string(set) + "/" + name + (jpeg || name.find('.') != std::string::npos ? "" : ".pdat");
-        const Bytes bytes = jpeg ? picture.jpeg(90) : picture.png();
         std::lock_guard guard(lock);
         // The falling decoration is also read through the asset system.
         folder.picture(path, bytes, name == "rain" ? std::optional<std::string>("IMAGE") : std::nullopt);
@@ -125,8 +176,11 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
     const std::string name = it.key();
     const Json description = it.value();
     tasks.push_back([&, name, description] {
-      Picture picture = renderPicture(description, SceneContext{boardPalette, &templates, 0});
-      const Bytes bytes = picture.png();
+      const std::string recipe = std::string(builderVersion) + "|board|" + name + "|" + paletteText(*boardPalette) +
+                                 "|" + templates.dump() + "|" + description.dump();
+      const Bytes bytes = cache.get(recipe, [&] {
+        return renderPicture(description, SceneContext{boardPalette, &templates, 0}).png();
+      });
       std::lock_guard guard(lock);
       folder.picture("data/" + name, bytes);
       ++summary.pictures;
@@ -145,8 +199,11 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
   for (const PictureRole& role : pictureRoles()) {
     const std::string name = role.role;
     tasks.push_back([&, name] {
-      Picture picture = renderPicture(library[name], SceneContext{boardPalette, &templates, 0});
-      Bytes bytes = picture.png();
+      const std::string recipe = std::string(builderVersion) + "|library|" + name + "|" + paletteText(*boardPalette) +
+                                 "|" + templates.dump() + "|" + library[name].dump();
+      Bytes bytes = cache.get(recipe, [&] {
+        return renderPicture(library[name], SceneContext{boardPalette, &templates, 0}).png();
+      });
       std::lock_guard guard(lock);
       libraryPictures[name] = std::move(bytes);
     });
@@ -157,8 +214,11 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
     const std::string name = it.key();
     const Track track = Track::fromJson(it.value());
     const float quality = static_cast<float>(it.value().value("quality", 0.3));
-    tasks.push_back([&, name, track, quality] {
-      const Bytes bytes = encodeOggVorbis(renderTrack(track, sampleRate), 2, sampleRate, quality);
+    const std::string recipe = std::string(builderVersion) + "|sound|" + std::to_string(sampleRate) + "|" +
+                               it.value().dump();
+    tasks.push_back([&, name, track, quality, recipe] {
+      const Bytes bytes =
+          cache.get(recipe, [&] { return encodeOggVorbis(renderTrack(track, sampleRate), 2, sampleRate, quality); });
       std::lock_guard guard(lock);
       folder.sound("data/audio/" + name + ".ogg", bytes, track.loop ? "MUSIC" : "SOUND");
       ++summary.sounds;

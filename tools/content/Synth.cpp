@@ -60,16 +60,22 @@ void renderAdditive(std::vector<float>& out, const Note& note, const std::vector
   const long begin = static_cast<long>(note.start * rate);
   const long noteEnd = static_cast<long>((note.start + note.length) * rate);
   const long end = std::min<long>(static_cast<long>(out.size()), noteEnd + static_cast<long>(release * rate));
+  // Running phases and decays: one multiplication a sample instead of exp().
+  std::vector<double> phase(partials.size(), 0.0), decay(partials.size(), 1.0), factor(partials.size());
+  for (std::size_t k = 0; k < partials.size(); ++k) factor[k] = std::exp(-partials[k].decay / rate);
   for (long i = std::max<long>(0, begin); i < end; ++i) {
     const double t = static_cast<double>(i - begin) / rate;
     double envelope = t < attack ? t / attack : 1.0;
     if (i >= noteEnd) envelope *= std::max(0.0, 1.0 - static_cast<double>(i - noteEnd) / (release * rate));
     const double wobble = vibrato > 0 ? 1.0 + vibrato * sine(5.5 * t) * std::min(1.0, t * 2) : 1.0;
     double sample = 0;
-    for (const Partial& p : partials) {
-      const double level = sustain ? p.amplitude * (0.6 + 0.4 * std::exp(-p.decay * t)) : p.amplitude * std::exp(-p.decay * t);
+    for (std::size_t k = 0; k < partials.size(); ++k) {
+      const Partial& p = partials[k];
+      const double level = sustain ? p.amplitude * (0.6 + 0.4 * decay[k]) : p.amplitude * decay[k];
+      decay[k] *= factor[k];
+      phase[k] += note.frequency * p.ratio * wobble / rate;
       if (level < 1e-4) continue;
-      sample += level * sine(note.frequency * p.ratio * t * wobble);
+      sample += level * sine(phase[k]);
     }
     out[i] += static_cast<float>(sample * envelope * note.velocity);
   }
@@ -105,8 +111,8 @@ void renderNote(std::vector<float>& out, const std::string& instrument, const No
   if (instrument == "pluck") return renderPluck(out, note, rate, random);
   if (instrument == "pad") {
     std::vector<Partial> partials;
-    for (int k = 1; k <= 7; ++k) partials.push_back({k * 1.0, 0.5 / k, 0.3 * k});
-    for (int k = 1; k <= 4; ++k) partials.push_back({k * 1.004, 0.3 / k, 0.3 * k});
+    for (int k = 1; k <= 5; ++k) partials.push_back({k * 1.0, 0.5 / k, 0.3 * k});
+    for (int k = 1; k <= 2; ++k) partials.push_back({k * 1.004, 0.3 / k, 0.3 * k});
     return renderAdditive(out, note, partials, 0.35, releaseOf(instrument), true, 0.002, rate);
   }
   if (instrument == "bass") {
@@ -123,7 +129,7 @@ void renderNote(std::vector<float>& out, const std::string& instrument, const No
   }
   if (instrument == "piano") {
     std::vector<Partial> partials;
-    for (int k = 1; k <= 6; ++k) partials.push_back({k * (1 + 0.0004 * k * k), 0.6 / std::pow(k, 1.3), 1.2 + 0.9 * k});
+    for (int k = 1; k <= 5; ++k) partials.push_back({k * (1 + 0.0004 * k * k), 0.6 / std::pow(k, 1.3), 1.2 + 0.9 * k});
     return renderAdditive(out, note, partials, 0.004, releaseOf(instrument), false, 0, rate);
   }
   throw std::runtime_error("unknown instrument " + instrument);

@@ -1,7 +1,5 @@
 #include "tools/content/WorkingFolder.hpp"
 
-#include <fstream>
-#include <iterator>
 
 #include "tools/content/GameBundles.hpp"
 #include "tools/content/Ogg.hpp"
@@ -31,11 +29,12 @@ void WorkingFolder::sound(const std::string& path, const Bytes& content, std::st
 }
 
 void WorkingFolder::penFont(const std::string& path) {
-  std::ifstream in(penFontFile(), std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the pen font " + penFontFile().string() + " (install fonts-klee)");
-  Bytes font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  writeFile(file(path), font);
-  AssetEntry entry = AssetEntry::file(path, "FONT", static_cast<long long>(font.size()));
+  if (!std::filesystem::exists(penFontFile()))
+    throw std::runtime_error("no pen font " + penFontFile().string() + " (install fonts-klee)");
+  std::filesystem::create_directories(file(path).parent_path());
+  std::filesystem::copy_file(penFontFile(), file(path), std::filesystem::copy_options::overwrite_existing);
+  AssetEntry entry =
+      AssetEntry::file(path, "FONT", static_cast<long long>(std::filesystem::file_size(penFontFile())));
   entry.className = penFontClassName;
   entries_.push_back(entry);
 }

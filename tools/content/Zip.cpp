@@ -155,6 +155,17 @@ void writeFile(const std::filesystem::path& file, const Bytes& data) {
   if (!stream) throw std::runtime_error("cannot write " + file.string());
 }
 
+Bytes readBytes(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary | std::ios::ate);
+  if (!stream) throw std::runtime_error("cannot read " + file.string());
+  const std::streamsize size = stream.tellg();
+  Bytes data(static_cast<std::size_t>(size));
+  stream.seekg(0);
+  if (size > 0 && !stream.read(reinterpret_cast<char*>(data.data()), size))
+    throw std::runtime_error("cannot read " + file.string());
+  return data;
+}
+
 void writeFile(const std::filesystem::path& file, const std::string& text) { writeFile(file, toBytes(text)); }
 
 }  // namespace content

@@ -67,6 +67,7 @@ std::uint32_t crc32Of(const Bytes& data);
 
 Bytes toBytes(const std::string& text);
 void writeFile(const std::filesystem::path& file, const Bytes& data);
+Bytes readBytes(const std::filesystem::path& file);  // throws when it cannot be read
 void writeFile(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace content
