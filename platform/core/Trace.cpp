@@ -17,7 +17,7 @@ std::string traceFileName(const char* compilerFileName) {
   return std::string(name);
 }
 
-void trace(std::string_view utf8Message, std::source_location where) {
+void trace(std::string_view utf8Message, SourceLocation where) {
   const std::string file = traceFileName(where.file_name());
   std::lock_guard<std::mutex> hold(traceLock);
   std::fprintf(stdout, "%s:%d: %.*s\n", file.c_str(), static_cast<int>(where.line()),
@@ -25,7 +25,7 @@ void trace(std::string_view utf8Message, std::source_location where) {
   std::fflush(stdout);
 }
 
-void trace(std::u16string_view message, std::source_location where) {
+void trace(std::u16string_view message, SourceLocation where) {
   trace(std::string_view(toUtf8(message)), where);
 }
 

@@ -2,19 +2,40 @@
 // Debug traces: "file:line: message\n" on standard output, flushed per line.
 // The file is the caller's source file relative to the project root.
 
-#include <source_location>
 #include <string_view>
+#include <version>
 
 #include "platform/core/String.hpp"
 
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+namespace platform {
+using SourceLocation = std::source_location;
+}
+#else
+// clang 14, the fuzzing compiler, has no std::source_location over GCC's
+// library; its builtins give the same caller position.
+namespace platform {
+struct SourceLocation {
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return SourceLocation{file, line};
+  }
+  constexpr const char* file_name() const { return file_; }
+  constexpr unsigned line() const { return line_; }
+  const char* file_;
+  unsigned line_;
+};
+}  // namespace platform
+#endif
+
 namespace platform {
 
-void trace(std::u16string_view message, std::source_location where = std::source_location::current());
-void trace(std::string_view utf8Message, std::source_location where = std::source_location::current());
-inline void trace(const char16_t* message, std::source_location where = std::source_location::current()) {
+void trace(std::u16string_view message, SourceLocation where = SourceLocation::current());
+void trace(std::string_view utf8Message, SourceLocation where = SourceLocation::current());
+inline void trace(const char16_t* message, SourceLocation where = SourceLocation::current()) {
   trace(std::u16string_view(message), where);
 }
-inline void trace(const char* utf8Message, std::source_location where = std::source_location::current()) {
+inline void trace(const char* utf8Message, SourceLocation where = SourceLocation::current()) {
   trace(std::string_view(utf8Message), where);
 }
 

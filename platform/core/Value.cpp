@@ -105,7 +105,9 @@ std::optional<int> parseInteger(std::u16string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-    return readDigits(text, i + 2, negative, 16);
+    // The prefix's own "0" is a digit: "0x" with no hexadecimal digit after
+    // it reads 0, not "no value".
+    return readDigits(text, i + 2, negative, 16).value_or(0);
   }
   return readDigits(text, i, negative, 10);
 }

@@ -25,7 +25,8 @@ int toInteger(const Value& value);
 
 // Parses an integer from a text: leading white space, an optional sign, "0x"
 // or "0X" for hexadecimal, up to the first character that does not fit. Out of
-// the signed 32-bit range gives the nearest end. No digit: no value.
+// the signed 32-bit range gives the nearest end. No digit at the start (and
+// no "0x" prefix, which reads 0 by itself): no value.
 std::optional<int> parseInteger(std::u16string_view text);
 
 // parseInteger of the value's text form.

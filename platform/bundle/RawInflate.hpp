@@ -1,0 +1,23 @@
+#pragma once
+// Raw DEFLATE (no zlib header) through zlib, with the output bounded.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/core/Bytes.hpp"
+
+namespace platform {
+
+struct InflateResult {
+  Bytes data;
+  // Input bytes the stream took, up to and including its final block.
+  std::size_t consumed = 0;
+};
+
+// Inflates the stream at the start of `input`, which may be followed by other
+// data. Fails with "Invalid compressed data" when the stream is damaged or cut
+// short, and with "Archive too large to inflate" when it would give more than
+// `limit` bytes.
+InflateResult inflateRaw(std::span<const std::uint8_t> input, std::size_t limit);
+
+}  // namespace platform

@@ -1,0 +1,143 @@
+#include "platform/bundle/ZipReader.hpp"
+
+#include <new>
+#include <optional>
+#include <string>
+
+#include "platform/bundle/RawInflate.hpp"
+#include "platform/core/Error.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t localHeaderSignature = 0x04034B50;
+constexpr std::uint32_t centralHeaderSignature = 0x02014B50;
+constexpr std::uint32_t endOfCentralDirectorySignature = 0x06054B50;
+constexpr std::uint32_t dataDescriptorSignature = 0x08074B50;
+
+// Flag bits an entry may carry: 1 and 2 (compression options), 3 (sizes in a
+// data descriptor after the data) and 11 (UTF-8 name).
+constexpr std::uint16_t unsupportedFlags = 0xF7F1;
+constexpr std::uint16_t dataDescriptorFlag = 0x0008;
+
+constexpr std::uint16_t methodStored = 0;
+constexpr std::uint16_t methodDeflate = 8;
+
+[[noreturn]] void invalidZipData() { throw Error("Invalid Zip Data"); }
+
+// An entry as read: its bytes, or its still deflated data.
+struct ReadEntry {
+  String name;
+  Bytes data;
+  std::optional<std::span<const std::uint8_t>> compressed;
+};
+
+}  // namespace
+
+std::uint16_t ZipReader::readUInt16() {
+  const auto bytes = readBytes(2);
+  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+std::uint32_t ZipReader::readUInt32() {
+  const auto bytes = readBytes(4);
+  return std::uint32_t(bytes[0]) | (std::uint32_t(bytes[1]) << 8) | (std::uint32_t(bytes[2]) << 16) |
+         (std::uint32_t(bytes[3]) << 24);
+}
+
+std::span<const std::uint8_t> ZipReader::readBytes(std::size_t count) {
+  if (count > archive_.size() - pos_) invalidZipData();
+  const auto bytes = archive_.subspan(pos_, count);
+  pos_ += count;
+  return bytes;
+}
+
+// A sequence of tag (2 bytes), length (2 bytes) and data, filling `length`
+// bytes exactly; the fields themselves are of no use to the game.
+void ZipReader::skipExtraFields(std::size_t length) {
+  while (length > 0) {
+    if (length < 4) throw Error("Invalid extra fields data");
+    readUInt16();
+    const std::size_t fieldLength = readUInt16();
+    length -= 4;
+    if (fieldLength > length) throw Error("Invalid extra fields data");
+    readBytes(fieldLength);
+    length -= fieldLength;
+  }
+}
+
+AssetBundle ZipReader::read() {
+  AssetBundle bundle;
+  std::vector<ReadEntry> entries;
+  std::size_t inflatedTotal = 0;
+  try {
+    while (true) {
+      const std::uint32_t signature = readUInt32();
+      if (signature == centralHeaderSignature || signature == endOfCentralDirectorySignature) break;
+      if (signature != localHeaderSignature) invalidZipData();
+
+      readUInt16();  // version needed
+      const std::uint16_t flags = readUInt16();
+      if (flags & unsupportedFlags) throw Error("Unsupported flags " + std::to_string(flags));
+      const std::uint16_t method = readUInt16();
+      if (method != methodStored && method != methodDeflate) {
+        throw Error("Unsupported compression " + std::to_string(method));
+      }
+      readUInt16();  // modification time
+      readUInt16();  // modification date
+      readUInt32();  // checksum, never verified
+      const std::uint32_t compressedSize = readUInt32();
+      readUInt32();  // uncompressed size: only a claim, never used to allocate
+      const std::uint16_t nameLength = readUInt16();
+      const std::uint16_t extraLength = readUInt16();
+      const auto nameBytes = readBytes(nameLength);
+      // The name is UTF-8 whatever flag bit 11 says.
+      String name = fromUtf8(std::string_view(reinterpret_cast<const char*>(nameBytes.data()), nameBytes.size()));
+      skipExtraFields(extraLength);
+
+      if (!(flags & dataDescriptorFlag)) {
+        const auto data = readBytes(compressedSize);
+        if (method == methodDeflate) {
+          entries.push_back({name, {}, data});
+        } else {
+          entries.push_back({name, Bytes(data.begin(), data.end()), std::nullopt});
+        }
+      } else {
+        // The sizes come after the data: a deflated entry is inflated now to
+        // find where its stream ends; a stored one takes the header's size.
+        Bytes data;
+        if (method == methodDeflate) {
+          InflateResult inflated =
+              inflateRaw(archive_.subspan(pos_), AssetBundle::maxInflatedBytes - inflatedTotal);
+          pos_ += inflated.consumed;
+          inflatedTotal += inflated.data.size();
+          data = std::move(inflated.data);
+        } else {
+          const auto stored = readBytes(compressedSize);
+          data.assign(stored.begin(), stored.end());
+        }
+        if (readUInt32() == dataDescriptorSignature) readUInt32();  // checksum
+        readUInt32();  // compressed size
+        readUInt32();  // uncompressed size
+        entries.push_back({name, std::move(data), std::nullopt});
+      }
+      bundle.paths_.push_back(std::move(name));
+    }
+
+    // In archive order, so that a later entry of a name replaces an earlier one.
+    for (ReadEntry& entry : entries) {
+      if (entry.compressed) {
+        InflateResult inflated = inflateRaw(*entry.compressed, AssetBundle::maxInflatedBytes - inflatedTotal);
+        inflatedTotal += inflated.data.size();
+        entry.data = std::move(inflated.data);
+      }
+      bundle.data_[entry.name] = std::move(entry.data);
+    }
+  } catch (const std::bad_alloc&) {
+    throw Error("Archive too large to inflate");
+  }
+  return bundle;
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// Shows a BitmapData at the object's origin. Hit by its bounds; the mouse
+// passes through it to the container it sits in.
+
+#include <memory>
+
+#include "platform/display/BitmapData.hpp"
+#include "platform/display/DisplayObject.hpp"
+
+namespace platform {
+
+enum class PixelSnapping { NEVER, AUTO, ALWAYS };
+
+class Bitmap : public DisplayObject {
+ public:
+  explicit Bitmap(std::shared_ptr<BitmapData> bitmapData = nullptr, PixelSnapping pixelSnapping = PixelSnapping::AUTO,
+                  bool smoothing = false)
+      : bitmapData_(std::move(bitmapData)), pixelSnapping_(pixelSnapping), smoothing_(smoothing) {}
+
+  const std::shared_ptr<BitmapData>& bitmapData() const { return bitmapData_; }
+  void setBitmapData(std::shared_ptr<BitmapData> bitmapData) { bitmapData_ = std::move(bitmapData); }
+  bool smoothing() const { return smoothing_; }
+  void setSmoothing(bool value) { smoothing_ = value; }
+  PixelSnapping pixelSnapping() const { return pixelSnapping_; }
+  void setPixelSnapping(PixelSnapping value) { pixelSnapping_ = value; }
+
+  void drawContent(const RenderState& state) const override;
+  Rectangle contentBounds() const override;
+  bool hitTestContent(double x, double y) const override { return contentBounds().contains(x, y); }
+
+ private:
+  std::shared_ptr<BitmapData> bitmapData_;
+  PixelSnapping pixelSnapping_;
+  bool smoothing_;
+};
+
+}  // namespace platform

@@ -1,0 +1,294 @@
+#include "platform/display/BitmapData.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/display/DisplayObject.hpp"
+#include "platform/display/ImageDecoder.hpp"
+#include "platform/display/Painting.hpp"
+#include "platform/display/RenderState.hpp"
+
+namespace platform {
+
+namespace {
+
+bool validSize(int width, int height) {
+  return width > 0 && height > 0 && width <= BitmapData::maxSide && height <= BitmapData::maxSide &&
+         static_cast<long long>(width) * height <= BitmapData::maxPixels;
+}
+
+// The whole-pixel part of a rectangle inside a picture of the given size.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+PixelRect pixelRect(const Rectangle& r, int width, int height) {
+  PixelRect p;
+  p.x0 = std::clamp(static_cast<long long>(std::floor(r.x)), 0LL, static_cast<long long>(width));
+  p.y0 = std::clamp(static_cast<long long>(std::floor(r.y)), 0LL, static_cast<long long>(height));
+  p.x1 = std::clamp(static_cast<long long>(std::floor(r.x + r.width)), 0LL, static_cast<long long>(width));
+  p.y1 = std::clamp(static_cast<long long>(std::floor(r.y + r.height)), 0LL, static_cast<long long>(height));
+  return p;
+}
+
+uint32_t over(uint32_t source, uint32_t target) {
+  const uint32_t inverse = 255 - (source >> 24);
+  if (inverse == 0) return source;
+  if (inverse == 255) return target;
+  const auto mix = [inverse](uint32_t s, uint32_t t) { return s + (t * inverse + 127) / 255; };
+  return (mix(source >> 24, target >> 24) << 24) | (mix((source >> 16) & 0xFF, (target >> 16) & 0xFF) << 16) |
+         (mix((source >> 8) & 0xFF, (target >> 8) & 0xFF) << 8) | mix(source & 0xFF, target & 0xFF);
+}
+
+uint32_t scaleAlpha(uint32_t pixel, uint32_t alpha) {
+  if (alpha == 255) return pixel;
+  if (alpha == 0) return 0;
+  const auto scale = [alpha](uint32_t c) { return (c * alpha + 127) / 255; };
+  return (scale(pixel >> 24) << 24) | (scale((pixel >> 16) & 0xFF) << 16) | (scale((pixel >> 8) & 0xFF) << 8) |
+         scale(pixel & 0xFF);
+}
+
+}  // namespace
+
+BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor) : transparent_(transparent) {
+  if (validSize(width, height)) {
+    width_ = width;
+    height_ = height;
+  }
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+  fillRect(rect(), fillColor);
+}
+
+BitmapData::~BitmapData() {
+  if (transformed_) cairo_surface_destroy(transformed_);
+  cairo_surface_destroy(surface_);
+}
+
+std::shared_ptr<BitmapData> BitmapData::fromBytes(const Bytes& bytes) {
+  auto decoded = decodeImage(bytes, maxSide, maxPixels);
+  if (!decoded) return std::make_shared<BitmapData>(0, 0, true, 0);
+  auto picture = std::make_shared<BitmapData>(decoded->width, decoded->height, true, 0);
+  if (picture->width() != decoded->width || picture->height() != decoded->height) {
+    return std::make_shared<BitmapData>(0, 0, true, 0);
+  }
+  cairo_surface_flush(picture->surface_);
+  for (int y = 0; y < decoded->height; ++y) {
+    std::memcpy(picture->row(y), decoded->pixels.data() + size_t(y) * decoded->width, size_t(decoded->width) * 4);
+  }
+  picture->markChanged();
+  return picture;
+}
+
+uint32_t* BitmapData::row(int y) const {
+  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_) +
+                                     static_cast<size_t>(y) * cairo_image_surface_get_stride(surface_));
+}
+
+void BitmapData::markChanged() {
+  cairo_surface_mark_dirty(surface_);
+  ++version_;
+}
+
+uint32_t BitmapData::getPixel32(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  cairo_surface_flush(surface_);
+  const uint32_t pixel = unpremultiply(row(y)[x]);
+  return transparent_ ? pixel : (pixel | 0xFF000000u);
+}
+
+uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+
+void BitmapData::setPixel32(int x, int y, uint32_t argb) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  cairo_surface_flush(surface_);
+  row(y)[x] = premultiply(transparent_ ? argb : (argb | 0xFF000000u));
+  markChanged();
+}
+
+void BitmapData::setPixel(int x, int y, uint32_t rgb) {
+  const uint32_t alpha = getPixel32(x, y) & 0xFF000000u;
+  setPixel32(x, y, alpha | (rgb & 0xFFFFFF));
+}
+
+void BitmapData::fillRect(const Rectangle& area, uint32_t argb) {
+  const PixelRect p = pixelRect(area, width_, height_);
+  if (p.empty()) return;
+  const uint32_t pixel = premultiply(transparent_ ? argb : (argb | 0xFF000000u));
+  cairo_surface_flush(surface_);
+  for (int y = p.y0; y < p.y1; ++y) std::fill(row(y) + p.x0, row(y) + p.x1, pixel);
+  markChanged();
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                            const BitmapData* alphaBitmapData, const Point& alphaPoint, bool mergeAlpha) {
+  // Copying within one picture reads from a copy of it.
+  if (&source == this || alphaBitmapData == this) {
+    const auto copy = clone();
+    copyPixels(&source == this ? *copy : source, sourceRect, destPoint,
+               alphaBitmapData == this ? copy.get() : alphaBitmapData, alphaPoint, mergeAlpha);
+    return;
+  }
+  // Work in whole pixels: the source rectangle cut to the source, then the
+  // destination cut to this picture.
+  const PixelRect s = pixelRect(sourceRect, source.width_, source.height_);
+  if (s.empty()) return;
+  const long long shiftX = static_cast<long long>(std::floor(destPoint.x)) - static_cast<long long>(std::floor(sourceRect.x));
+  const long long shiftY = static_cast<long long>(std::floor(destPoint.y)) - static_cast<long long>(std::floor(sourceRect.y));
+  const long long dx0 = std::max<long long>(0, s.x0 + shiftX), dy0 = std::max<long long>(0, s.y0 + shiftY);
+  const long long dx1 = std::min<long long>(width_, s.x1 + shiftX), dy1 = std::min<long long>(height_, s.y1 + shiftY);
+  if (dx1 <= dx0 || dy1 <= dy0) return;
+  // The alpha source is read at alphaPoint plus the offset inside sourceRect.
+  const long long alphaShiftX = static_cast<long long>(std::floor(alphaPoint.x)) - static_cast<long long>(std::floor(destPoint.x));
+  const long long alphaShiftY = static_cast<long long>(std::floor(alphaPoint.y)) - static_cast<long long>(std::floor(destPoint.y));
+
+  cairo_surface_flush(source.surface_);
+  if (alphaBitmapData) cairo_surface_flush(alphaBitmapData->surface_);
+  cairo_surface_flush(surface_);
+  std::vector<uint32_t> line(size_t(dx1 - dx0));
+  for (long long y = dy0; y < dy1; ++y) {
+    const uint32_t* in = source.row(int(y - shiftY)) + (dx0 - shiftX);
+    std::memcpy(line.data(), in, line.size() * 4);
+    if (alphaBitmapData) {
+      const long long ay = y + alphaShiftY;
+      for (long long x = dx0; x < dx1; ++x) {
+        const long long ax = x + alphaShiftX;
+        uint32_t alpha = 0;
+        if (ax >= 0 && ay >= 0 && ax < alphaBitmapData->width_ && ay < alphaBitmapData->height_) {
+          alpha = alphaBitmapData->row(int(ay))[ax] >> 24;
+        }
+        line[x - dx0] = scaleAlpha(line[x - dx0], alpha);
+      }
+    }
+    uint32_t* out = row(int(y)) + dx0;
+    if (mergeAlpha) {
+      for (size_t i = 0; i < line.size(); ++i) out[i] = over(line[i], out[i]);
+    } else {
+      std::memcpy(out, line.data(), line.size() * 4);
+    }
+    if (!transparent_) {
+      for (size_t i = 0; i < line.size(); ++i) out[i] = premultiply(unpremultiply(out[i]) | 0xFF000000u);
+    }
+  }
+  markChanged();
+}
+
+void BitmapData::drawWith(const std::function<void(cairo_t*)>& body, const std::optional<Rectangle>& clipRect) {
+  if (width_ == 0 || height_ == 0) return;
+  cairo_surface_flush(surface_);
+  cairo_t* cairo = cairo_create(surface_);
+  if (clipRect) {
+    cairo_rectangle(cairo, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
+    cairo_clip(cairo);
+  }
+  body(cairo);
+  cairo_destroy(cairo);
+  cairo_surface_flush(surface_);
+  if (!transparent_) {
+    for (int y = 0; y < height_; ++y) {
+      uint32_t* line = row(y);
+      for (int x = 0; x < width_; ++x) {
+        if ((line[x] >> 24) != 255) line[x] = premultiply(unpremultiply(line[x]) | 0xFF000000u);
+      }
+    }
+  }
+  markChanged();
+}
+
+void BitmapData::draw(const DisplayObject& source, const std::optional<Matrix>& matrix,
+                      const std::optional<ColorTransform>& colorTransform, BlendMode blendMode,
+                      const std::optional<Rectangle>& clipRect, bool smoothing) {
+  drawWith(
+      [&](cairo_t* cairo) {
+        RenderState state;
+        state.cairo = cairo;
+        state.matrix = matrix.value_or(Matrix());
+        state.colorTransform = colorTransform.value_or(ColorTransform());
+        state.smoothing = smoothing;
+        source.renderAsRoot(state, blendMode);
+      },
+      clipRect);
+}
+
+void BitmapData::draw(const BitmapData& source, const std::optional<Matrix>& matrix,
+                      const std::optional<ColorTransform>& colorTransform, BlendMode blendMode,
+                      const std::optional<Rectangle>& clipRect, bool smoothing) {
+  // Drawing a picture into itself reads from a copy.
+  std::shared_ptr<BitmapData> copy;
+  const BitmapData* from = &source;
+  if (&source == this) {
+    copy = clone();
+    from = copy.get();
+  }
+  drawWith(
+      [&](cairo_t* cairo) {
+        const ColorTransform ct = colorTransform.value_or(ColorTransform());
+        setCairoMatrix(cairo, matrix.value_or(Matrix()));
+        if (blendMode != BlendMode::NORMAL && blendMode != BlendMode::LAYER) {
+          cairo_set_operator(cairo, cairoOperator(blendMode));
+        }
+        const bool fade = isAlphaOnly(ct);
+        cairo_set_source_surface(cairo, fade ? from->surface() : from->surfaceUnder(ct), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cairo), bitmapFilter(smoothing));
+        cairo_rectangle(cairo, 0, 0, from->width(), from->height());
+        cairo_clip(cairo);
+        cairo_paint_with_alpha(cairo, fade ? ct.alphaMultiplier : 1.0);
+      },
+      clipRect);
+}
+
+void BitmapData::colorTransform(const Rectangle& area, const ColorTransform& ct) {
+  const PixelRect p = pixelRect(area, width_, height_);
+  if (p.empty()) return;
+  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.x1 - p.x0, p.y1 - p.y0);
+  cairo_surface_t* done = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.x1 - p.x0, p.y1 - p.y0);
+  cairo_surface_flush(surface_);
+  cairo_surface_flush(part);
+  const int stride = cairo_image_surface_get_stride(part);
+  for (int y = p.y0; y < p.y1; ++y) {
+    std::memcpy(cairo_image_surface_get_data(part) + (y - p.y0) * stride, row(y) + p.x0, size_t(p.x1 - p.x0) * 4);
+  }
+  cairo_surface_mark_dirty(part);
+  transformPixels(part, done, ct);
+  cairo_surface_flush(done);
+  for (int y = p.y0; y < p.y1; ++y) {
+    uint32_t* out = row(y) + p.x0;
+    std::memcpy(out, cairo_image_surface_get_data(done) + (y - p.y0) * stride, size_t(p.x1 - p.x0) * 4);
+    if (!transparent_) {
+      for (int x = 0; x < p.x1 - p.x0; ++x) out[x] = premultiply(unpremultiply(out[x]) | 0xFF000000u);
+    }
+  }
+  cairo_surface_destroy(part);
+  cairo_surface_destroy(done);
+  markChanged();
+}
+
+std::shared_ptr<BitmapData> BitmapData::clone() const {
+  auto copy = std::make_shared<BitmapData>(width_, height_, transparent_, 0);
+  cairo_surface_flush(surface_);
+  cairo_surface_flush(copy->surface_);
+  for (int y = 0; y < height_; ++y) std::memcpy(copy->row(y), row(y), size_t(width_) * 4);
+  copy->markChanged();
+  return copy;
+}
+
+Bytes BitmapData::encodePng(const std::optional<Rectangle>& area) const {
+  const PixelRect p = pixelRect(area.value_or(rect()), width_, height_);
+  if (p.empty()) return {};
+  cairo_surface_flush(surface_);
+  const int strideInPixels = cairo_image_surface_get_stride(surface_) / 4;
+  return encodePngImage(row(p.y0) + p.x0, p.x1 - p.x0, p.y1 - p.y0, strideInPixels);
+}
+
+cairo_surface_t* BitmapData::surfaceUnder(const ColorTransform& ct) const {
+  if (ct.isIdentity()) return surface_;
+  if (transformed_ && transformedBy_ == ct && transformedVersion_ == version_) return transformed_;
+  if (!transformed_) transformed_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+  transformPixels(surface_, transformed_, ct);
+  transformedBy_ = ct;
+  transformedVersion_ = version_;
+  return transformed_;
+}
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+#pragma once
+// A picture in memory: premultiplied ARGB32 in a cairo image surface. Every
+// colour that goes in or comes out is unpremultiplied 0xAARRGGBB. A picture
+// that is not transparent keeps every alpha at 0xFF.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/core/Bytes.hpp"
+#include "platform/display/BlendMode.hpp"
+#include "platform/geom/ColorTransform.hpp"
+#include "platform/geom/Matrix.hpp"
+#include "platform/geom/Point.hpp"
+#include "platform/geom/Rectangle.hpp"
+
+namespace platform {
+
+class DisplayObject;
+
+class BitmapData : public std::enable_shared_from_this<BitmapData> {
+ public:
+  // The largest picture we make or decode; anything larger becomes 0 x 0.
+  static constexpr int maxSide = 16384;
+  static constexpr long long maxPixels = 64LL * 1024 * 1024;
+
+  // A width or height out of range gives a 0 x 0 picture.
+  BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+  ~BitmapData();
+  BitmapData(const BitmapData&) = delete;
+  BitmapData& operator=(const BitmapData&) = delete;
+
+  // Decodes PNG or JPEG, told apart by their content. Bytes that are no
+  // picture, truncated or corrupt data and sizes too large to hold all give a
+  // transparent 0 x 0 picture.
+  static std::shared_ptr<BitmapData> fromBytes(const Bytes& bytes);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool transparent() const { return transparent_; }
+  Rectangle rect() const { return {0, 0, double(width_), double(height_)}; }
+
+  uint32_t getPixel32(int x, int y) const;  // 0 outside the picture
+  uint32_t getPixel(int x, int y) const;    // 0xRRGGBB
+  void setPixel32(int x, int y, uint32_t argb);
+  void setPixel(int x, int y, uint32_t rgb);
+
+  // Replaces the pixels of the rectangle (cut to the picture) by the colour.
+  void fillRect(const Rectangle& rect, uint32_t argb);
+
+  // Copies a rectangle of `source` to `destPoint`. Without merging the copied
+  // pixels replace the target's, alpha included; with `mergeAlpha` they are
+  // laid over it. With an alpha source, each copied pixel's alpha is also
+  // multiplied by the alpha source's pixel at `alphaPoint` plus the pixel's
+  // offset inside `sourceRect` (0 outside the alpha source).
+  void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                  const BitmapData* alphaBitmapData = nullptr, const Point& alphaPoint = {},
+                  bool mergeAlpha = false);
+
+  // Draws a display object (without its own matrix, colour transform, blend
+  // mode or visibility, as the content it holds) or a picture onto this one.
+  void draw(const DisplayObject& source, const std::optional<Matrix>& matrix = std::nullopt,
+            const std::optional<ColorTransform>& colorTransform = std::nullopt, BlendMode blendMode = BlendMode::NORMAL,
+            const std::optional<Rectangle>& clipRect = std::nullopt, bool smoothing = false);
+  void draw(const BitmapData& source, const std::optional<Matrix>& matrix = std::nullopt,
+            const std::optional<ColorTransform>& colorTransform = std::nullopt, BlendMode blendMode = BlendMode::NORMAL,
+            const std::optional<Rectangle>& clipRect = std::nullopt, bool smoothing = false);
+
+  // Applies a colour transform to the pixels of a rectangle.
+  void colorTransform(const Rectangle& rect, const ColorTransform& colorTransform);
+
+  std::shared_ptr<BitmapData> clone() const;
+
+  // The PNG file of a rectangle of the picture (the whole picture by default).
+  Bytes encodePng(const std::optional<Rectangle>& rect = std::nullopt) const;
+
+  // The cairo surface itself, for drawing into it and reading from it. After
+  // writing to its pixels directly, call markChanged().
+  cairo_surface_t* surface() const { return surface_; }
+  void markChanged();
+  // Grows at every change, so drawings can keep derived pictures.
+  uint64_t version() const { return version_; }
+
+  // The pixels under a colour transform, kept until the picture or the
+  // transform changes; the identity gives surface() itself. Borrowed.
+  cairo_surface_t* surfaceUnder(const ColorTransform& colorTransform) const;
+
+ private:
+  void drawWith(const std::function<void(cairo_t*)>& body, const std::optional<Rectangle>& clipRect);
+  uint32_t* row(int y) const;
+
+  int width_ = 0;
+  int height_ = 0;
+  bool transparent_ = true;
+  cairo_surface_t* surface_ = nullptr;
+  uint64_t version_ = 0;
+
+  mutable cairo_surface_t* transformed_ = nullptr;
+  mutable ColorTransform transformedBy_;
+  mutable uint64_t transformedVersion_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+#pragma once
+// Anything that can sit in the display list: position, scale, rotation,
+// visibility, alpha, colour transform, name, parent.
+//
+// How a new leaf type plugs in (a text field, the glyphs of a clip): derive
+// from DisplayObject (or InteractiveObject when the mouse should reach it) and
+// override the three content operations below. They work in the object's own
+// coordinates; the traversal does the rest (matrices, colour transforms,
+// visibility, blend modes, masks, bounds of children, mouse routing).
+//   - drawContent(state): draw with cairo into state.cairo, whose matrix is
+//     already the concatenated one (RenderState.hpp says what else holds).
+//   - contentBounds(): the rectangle the content covers.
+//   - hitTestContent(x, y): whether a point lies on the content.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/display/BitmapFilter.hpp"
+#include "platform/display/BlendMode.hpp"
+#include "platform/display/RenderState.hpp"
+#include "platform/display/Transform.hpp"
+#include "platform/events/EventDispatcher.hpp"
+#include "platform/geom/Point.hpp"
+#include "platform/geom/Rectangle.hpp"
+
+namespace platform {
+
+class DisplayObjectContainer;
+class Stage;
+
+class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+ public:
+  DisplayObject();
+  ~DisplayObject() override;
+
+  double x() const { return x_; }
+  double y() const { return y_; }
+  void setX(double value) { x_ = value; }
+  void setY(double value) { y_ = value; }
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+  void setScaleX(double value) { scaleX_ = value; }
+  void setScaleY(double value) { scaleY_ = value; }
+  double rotation() const { return rotation_; }  // degrees
+  void setRotation(double degrees);
+
+  // The size of the bounds in the parent's coordinates; setting one scales.
+  double width() const;
+  double height() const;
+  void setWidth(double value);
+  void setHeight(double value);
+
+  bool visible() const { return visible_; }
+  void setVisible(bool value) { visible_ = value; }
+  double alpha() const { return alpha_; }
+  void setAlpha(double value);
+
+  const String& name() const { return name_; }
+  void setName(const String& value) { name_ = value; }
+
+  BlendMode blendMode() const { return blendMode_; }
+  void setBlendMode(BlendMode mode) { blendMode_ = mode; }
+  const std::vector<BitmapFilter>& filters() const { return filters_; }
+  void setFilters(std::vector<BitmapFilter> filters) { filters_ = std::move(filters); }
+  bool cacheAsBitmap() const { return cacheAsBitmap_; }
+  void setCacheAsBitmap(bool value) { cacheAsBitmap_ = value; }
+  // An object whose shape cuts this one: only where the mask has content is
+  // this object drawn. The mask itself is not drawn.
+  DisplayObject* mask() const { return mask_.get(); }
+  void setMask(std::shared_ptr<DisplayObject> mask);
+  bool isMask() const { return maskUsers_ > 0; }
+
+  DisplayObjectContainer* parent() const { return parent_; }
+  // The stage this object is on, or null.
+  Stage* stage() const;
+  DisplayObject* root() const;
+
+  Transform transform() { return Transform(*this); }
+  // The local matrix made of x, y, scale and rotation.
+  Matrix localMatrix() const;
+  void setLocalMatrix(const Matrix& matrix);
+  const ColorTransform& colorTransform() const { return colorTransform_; }
+  void setColorTransform(const ColorTransform& colorTransform);
+  // From this object's coordinates to the topmost parent's.
+  Matrix concatenatedMatrix() const;
+  ColorTransform concatenatedColorTransform() const;
+
+  // The bounds of this object and everything inside it in the coordinates
+  // of `targetSpace` (its own when null).
+  Rectangle getBounds(const DisplayObject* targetSpace) const;
+  Rectangle getRect(const DisplayObject* targetSpace) const { return getBounds(targetSpace); }
+  Point localToGlobal(const Point& point) const;
+  Point globalToLocal(const Point& point) const;
+  // Whether a stage point lies on the object's bounds, or with shapeFlag on
+  // its drawn content.
+  bool hitTestPoint(double stageX, double stageY, bool shapeFlag = false) const;
+  bool hitTestObject(const DisplayObject& other) const;
+  // The pointer in this object's coordinates.
+  double mouseX() const;
+  double mouseY() const;
+
+  // --- the content operations of a leaf type (see the top of this file) ---
+  virtual void drawContent(const RenderState& /*state*/) const {}
+  virtual Rectangle contentBounds() const { return {}; }
+  virtual bool hitTestContent(double /*localX*/, double /*localY*/) const { return false; }
+
+  // --- the traversal ---
+  // Draws this object as a child: its own matrix, colour transform, alpha,
+  // blend mode and visibility applied on top of the parent's state.
+  void renderAsChild(const RenderState& parentState) const;
+  // Draws this object's content and children as they are, with the given
+  // state and blend mode in place of its own (BitmapData::draw).
+  void renderAsRoot(const RenderState& state, BlendMode blendMode) const;
+  // Bounds of the whole subtree under a matrix to some target space.
+  virtual Rectangle boundsUnder(const Matrix& toTarget) const;
+  // Whether a point in local coordinates lies on the drawn content of this
+  // object or anything visible inside it.
+  virtual bool hitTestTree(double localX, double localY) const;
+  // Whether the mouse can reach this object as a target.
+  virtual bool isInteractive() const { return false; }
+
+  // --- the pass ---
+  // Delivers "enterFrame" to every object listening to it, in the order they
+  // began to listen, on or off the stage.
+  static void broadcastEnterFrame();
+  // Advances a playing clip by the time since the last pass; the display list
+  // calls it for everything on the stage, parents before children.
+  virtual void advanceClip(double /*elapsedMs*/) {}
+  virtual void advanceClipsInTree(double elapsedMs) { advanceClip(elapsedMs); }
+
+  EventDispatcher* eventParent() const override;
+
+ protected:
+  void prepareEvent(Event& event) override;
+  void listenersChanged(const String& type) override;
+  // A container draws its children here; a leaf draws none.
+  virtual void renderChildren(const RenderState& /*state*/) const {}
+
+ private:
+  friend class DisplayObjectContainer;
+  void renderWith(RenderState state, BlendMode blendMode, double layerAlpha) const;
+  void drawMasked(const RenderState& state) const;
+
+  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+  bool visible_ = true;
+  double alpha_ = 1;
+  String name_;
+  BlendMode blendMode_ = BlendMode::NORMAL;
+  std::vector<BitmapFilter> filters_;
+  bool cacheAsBitmap_ = false;
+  std::shared_ptr<DisplayObject> mask_;
+  ColorTransform colorTransform_;
+  DisplayObjectContainer* parent_ = nullptr;
+  int maskUsers_ = 0;
+  bool listensToEnterFrame_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#include "platform/display/DisplayObjectContainer.hpp"
+
+#include <algorithm>
+
+#include "platform/core/Error.hpp"
+
+namespace platform {
+
+DisplayObjectContainer::~DisplayObjectContainer() {
+  for (auto& child : children_) child->parent_ = nullptr;
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::addChild(std::shared_ptr<DisplayObject> child) {
+  const int top = numChildren() - ((child && child->parent_ == this) ? 1 : 0);
+  return addChildAt(std::move(child), top);
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child, int index) {
+  if (!child) throw Error("Parameter child must be non-null.");
+  for (const DisplayObject* up = this; up; up = up->parent_) {
+    if (up == child.get()) throw Error("An object cannot be added as a child of itself or one of its children.");
+  }
+  if (child->parent_) child->parent_->removeChild(child.get());
+  if (index < 0 || index > numChildren()) throw Error("Invalid index position " + std::to_string(index));
+  children_.insert(children_.begin() + index, child);
+  child->parent_ = this;
+  return child;
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(const std::shared_ptr<DisplayObject>& child) {
+  removeChild(child.get());
+  return child;
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject* child) {
+  const int index = getChildIndex(child);
+  if (index < 0) return child ? child->weak_from_this().lock() : nullptr;
+  return removeChildAt(index);
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
+  if (index < 0 || index >= numChildren()) return nullptr;
+  std::shared_ptr<DisplayObject> child = children_[index];
+  children_.erase(children_.begin() + index);
+  child->parent_ = nullptr;
+  return child;
+}
+
+void DisplayObjectContainer::removeChildren() {
+  while (!children_.empty()) removeChildAt(numChildren() - 1);
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(int index) const {
+  if (index < 0 || index >= numChildren()) return nullptr;
+  return children_[index];
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildByName(const String& name) const {
+  for (const auto& child : children_) {
+    if (child->name() == name) return child;
+  }
+  return nullptr;
+}
+
+int DisplayObjectContainer::getChildIndex(const DisplayObject* child) const {
+  for (int i = 0; i < numChildren(); ++i) {
+    if (children_[i].get() == child) return i;
+  }
+  return -1;
+}
+
+void DisplayObjectContainer::setChildIndex(const std::shared_ptr<DisplayObject>& child, int index) {
+  const int from = getChildIndex(child.get());
+  if (from < 0) throw Error("The supplied DisplayObject must be a child of the caller.");
+  if (index < 0 || index >= numChildren()) throw Error("Invalid index position " + std::to_string(index));
+  children_.erase(children_.begin() + from);
+  children_.insert(children_.begin() + index, child);
+}
+
+void DisplayObjectContainer::swapChildrenAt(int first, int second) {
+  if (first < 0 || second < 0 || first >= numChildren() || second >= numChildren()) {
+    throw Error("Invalid index position");
+  }
+  std::swap(children_[first], children_[second]);
+}
+
+bool DisplayObjectContainer::contains(const DisplayObject* object) const {
+  for (const DisplayObject* at = object; at; at = at->parent_) {
+    if (at == this) return true;
+  }
+  return false;
+}
+
+Rectangle DisplayObjectContainer::boundsUnder(const Matrix& toTarget) const {
+  Rectangle result = DisplayObject::boundsUnder(toTarget);
+  for (const auto& child : children_) {
+    Matrix m = child->localMatrix();
+    m.concat(toTarget);
+    result = result.unionWith(child->boundsUnder(m));
+  }
+  return result;
+}
+
+bool DisplayObjectContainer::hitTestTree(double localX, double localY) const {
+  if (hitTestContent(localX, localY)) return true;
+  for (const auto& child : children_) {
+    if (!child->visible()) continue;
+    Matrix m = child->localMatrix();
+    m.invert();
+    const Point p = m.transformPoint({localX, localY});
+    if (child->hitTestTree(p.x, p.y)) return true;
+  }
+  return false;
+}
+
+void DisplayObjectContainer::advanceClipsInTree(double elapsedMs) {
+  advanceClip(elapsedMs);
+  // Clips change their children as they play: walk a copy.
+  const auto snapshot = children_;
+  for (const auto& child : snapshot) child->advanceClipsInTree(elapsedMs);
+}
+
+void DisplayObjectContainer::renderChildren(const RenderState& state) const {
+  for (const auto& child : children_) child->renderAsChild(state);
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// Helpers that leaf types use inside drawContent (see RenderState.hpp).
+
+#include <cairo.h>
+#include <cstdint>
+
+#include "platform/geom/ColorTransform.hpp"
+
+namespace platform {
+
+// Sets the context's source to an 0xRRGGBB colour with an alpha of 0..1,
+// both passed through the colour transform and clamped.
+void setSourceColor(cairo_t* cairo, uint32_t rgb, double alpha, const ColorTransform& colorTransform);
+
+// The cairo filter for sampling pictures: nearest-neighbour unless smoothing.
+cairo_filter_t bitmapFilter(bool smoothing);
+
+// Premultiplied ARGB32 <-> unpremultiplied 0xAARRGGBB, rounded.
+uint32_t premultiply(uint32_t argb);
+uint32_t unpremultiply(uint32_t premultiplied);
+
+// Writes `source` (premultiplied ARGB32) through the colour transform into
+// `target` of the same size: each pixel is unpremultiplied, transformed,
+// clamped and premultiplied again.
+void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const ColorTransform& colorTransform);
+
+// True when the transform changes only the alpha by a factor (a plain fade),
+// which cairo can apply with paint_with_alpha at no extra cost.
+bool isAlphaOnly(const ColorTransform& colorTransform);
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#include "platform/text/FontFace.hpp"
+
+#include <mutex>
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+namespace platform {
+
+namespace {
+
+// FreeType's library object is shared by every face; opening and closing
+// faces on it must not overlap (the asset loader may decode on its threads).
+std::mutex& freeTypeLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+FT_Library freeType() {
+  static FT_Library library = [] {
+    FT_Library created = nullptr;
+    if (FT_Init_FreeType(&created) != 0) return static_cast<FT_Library>(nullptr);
+    return created;
+  }();
+  return library;
+}
+
+const cairo_user_data_key_t handleKey{};
+
+}  // namespace
+
+// The bytes and the FreeType face made from them. The face reads the bytes
+// while it lives, and the cairo faces keep it alive as long as cairo holds
+// them, which may be longer than the FontFace.
+struct FontFace::Handle {
+  Bytes bytes;
+  FT_Face face = nullptr;
+
+  ~Handle() {
+    if (!face) return;
+    std::lock_guard<std::mutex> hold(freeTypeLock());
+    FT_Done_Face(face);
+  }
+};
+
+std::shared_ptr<FontFace> FontFace::fromBytes(Bytes bytes, int index) {
+  auto handle = std::make_shared<Handle>();
+  handle->bytes = std::move(bytes);
+  if (handle->bytes.empty() || index < 0) return nullptr;
+  {
+    std::lock_guard<std::mutex> hold(freeTypeLock());
+    FT_Library library = freeType();
+    if (!library) return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, handle->bytes.data(), static_cast<FT_Long>(handle->bytes.size()), index,
+                           &face) != 0)
+      return nullptr;
+    handle->face = face;
+  }
+  FT_Face face = handle->face;
+  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+  return std::shared_ptr<FontFace>(new FontFace(std::move(handle)));
+}
+
+std::shared_ptr<FontFace> FontFace::fromFile(const std::string& path, int index) {
+  std::optional<Bytes> bytes = readFileBytes(path);
+  if (!bytes) return nullptr;
+  return fromBytes(std::move(*bytes), index);
+}
+
+FontFace::FontFace(std::shared_ptr<Handle> handle) : handle_(std::move(handle)) {
+  FT_Face face = handle_->face;
+  if (face->family_name) familyName_ = face->family_name;
+  unitsPerEm_ = face->units_per_EM;
+  ascent_ = face->ascender / unitsPerEm_;
+  descent_ = -face->descender / unitsPerEm_;
+  // Some fonts leave the line metrics empty; the em box stands in for them.
+  if (ascent_ <= 0 && descent_ <= 0) {
+    ascent_ = 0.8;
+    descent_ = 0.2;
+  }
+}
+
+FontFace::~FontFace() {
+  for (cairo_font_face_t* face : cairoFaces_)
+    if (face) cairo_font_face_destroy(face);
+}
+
+unsigned FontFace::glyphIndex(char32_t character) {
+  auto found = glyphs_.find(character);
+  if (found != glyphs_.end()) return found->second;
+  const unsigned glyph = FT_Get_Char_Index(handle_->face, character);
+  glyphs_.emplace(character, glyph);
+  return glyph;
+}
+
+double FontFace::advance(unsigned glyph, double size) {
+  auto found = advances_.find(glyph);
+  if (found == advances_.end()) {
+    FT_Fixed units = 0;
+    if (FT_Get_Advance(handle_->face, glyph, FT_LOAD_NO_SCALE, &units) != 0) units = 0;
+    found = advances_.emplace(glyph, static_cast<double>(units)).first;
+  }
+  return found->second * size / unitsPerEm_;
+}
+
+cairo_font_face_t* FontFace::cairoFace(bool bold, bool italic) {
+  const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
+  cairo_font_face_t*& face = cairoFaces_[style];
+  if (face) return face;
+  face = cairo_ft_font_face_create_for_ft_face(handle_->face, 0);
+  // The cairo face owns a share of the FreeType face and its bytes.
+  auto* share = new std::shared_ptr<Handle>(handle_);
+  if (cairo_font_face_set_user_data(face, &handleKey, share,
+                                    [](void* data) { delete static_cast<std::shared_ptr<Handle>*>(data); }) !=
+      CAIRO_STATUS_SUCCESS)
+    delete share;
+  unsigned synthesize = 0;
+  if (bold) synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
+  if (italic) synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+  if (synthesize) cairo_ft_font_face_set_synthesize(face, synthesize);
+  return face;
+}
+
+}  // namespace platform

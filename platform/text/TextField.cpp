@@ -1,0 +1,151 @@
+#include "platform/text/TextField.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+TextFormat platformDefaultFormat() {
+  TextFormat format(u"_sans", 12, 0x000000, false, false);
+  format.align = TextFormatAlign::LEFT;
+  format.leading = 0;
+  format.leftMargin = 0;
+  format.rightMargin = 0;
+  format.indent = 0;
+  return format;
+}
+
+}  // namespace
+
+TextField::TextField() : defaultFormat_(platformDefaultFormat()) {}
+
+void TextField::setText(const String& text) {
+  text_ = text;
+  runs_.clear();
+  if (!text_.empty()) runs_.push_back({0, text_.size(), defaultFormat_});
+  textChanged();
+}
+
+void TextField::setWordWrap(bool wordWrap) {
+  if (wordWrap_ == wordWrap) return;
+  wordWrap_ = wordWrap;
+  textChanged();
+}
+
+void TextField::setAutoSize(TextFieldAutoSize autoSize) {
+  if (autoSize_ == autoSize) return;
+  autoSize_ = autoSize;
+  applyAutoSize();
+}
+
+void TextField::setTextColor(uint32_t color) {
+  defaultFormat_.color = color;
+  for (auto& run : runs_) run.format.color = color;
+  textChanged();
+}
+
+void TextField::setDefaultTextFormat(const TextFormat& format) {
+  defaultFormat_.merge(format);
+  // An empty field shows its (empty) line in the new format.
+  if (text_.empty()) textChanged();
+}
+
+std::pair<size_t, size_t> TextField::range(int beginIndex, int endIndex) const {
+  const size_t size = text_.size();
+  size_t begin = beginIndex < 0 ? 0 : static_cast<size_t>(beginIndex);
+  size_t end;
+  if (endIndex >= 0)
+    end = static_cast<size_t>(endIndex);
+  else
+    end = beginIndex < 0 ? size : begin + 1;
+  end = std::min(end, size);
+  begin = std::min(begin, end);
+  return {begin, end};
+}
+
+void TextField::setTextFormat(const TextFormat& format, int beginIndex, int endIndex) {
+  const auto [begin, end] = range(beginIndex, endIndex);
+  if (begin >= end) return;
+  if (begin == 0 && end == text_.size()) defaultFormat_.merge(format);
+  std::vector<TextLayout::FormatRun> changed;
+  changed.reserve(runs_.size() + 2);
+  auto add = [&](size_t from, size_t to, TextFormat look) {
+    if (from >= to) return;
+    if (!changed.empty() && changed.back().end == from && changed.back().format == look)
+      changed.back().end = to;
+    else
+      changed.push_back({from, to, std::move(look)});
+  };
+  for (const auto& run : runs_) {
+    add(run.begin, std::min(run.end, begin), run.format);
+    const size_t inFrom = std::max(run.begin, begin), inTo = std::min(run.end, end);
+    if (inFrom < inTo) {
+      TextFormat look = run.format;
+      look.merge(format);
+      add(inFrom, inTo, look);
+    }
+    add(std::max(run.begin, end), run.end, run.format);
+  }
+  runs_ = std::move(changed);
+  textChanged();
+}
+
+TextFormat TextField::getTextFormat(int beginIndex, int endIndex) const {
+  const auto [begin, end] = range(beginIndex, endIndex);
+  if (begin >= end) return defaultFormat_;
+  std::optional<TextFormat> common;
+  for (const auto& run : runs_) {
+    if (run.end <= begin || run.begin >= end) continue;
+    if (!common)
+      common = run.format;
+    else
+      common->keepCommon(run.format);
+  }
+  return common.value_or(defaultFormat_);
+}
+
+void TextField::setFieldWidth(double width) {
+  width_ = std::max(0.0, width);
+  if (wordWrap_) layoutValid_ = false;
+  applyAutoSize();
+}
+
+void TextField::setFieldHeight(double height) { height_ = std::max(0.0, height); }
+
+double TextField::textWidth() const { return layout().textWidth(); }
+double TextField::textHeight() const { return layout().textHeight(); }
+int TextField::numLines() const { return static_cast<int>(layout().lines().size()); }
+
+void TextField::textChanged() {
+  layoutValid_ = false;
+  applyAutoSize();
+}
+
+void TextField::applyAutoSize() {
+  if (autoSize_ == TextFieldAutoSize::NONE) return;
+  const TextLayout& laid = layout();
+  height_ = laid.textHeight() + 2 * textGutter;
+  if (wordWrap_) return;
+  const double width = laid.textWidth() + 2 * textGutter;
+  const double grown = width - width_;
+  width_ = width;
+  if (autoSize_ == TextFieldAutoSize::CENTER)
+    moveLeftEdge(-grown / 2);
+  else if (autoSize_ == TextFieldAutoSize::RIGHT)
+    moveLeftEdge(-grown);
+}
+
+const TextLayout& TextField::layout() const {
+  if (!layoutValid_) {
+    layout_.layout(text_, runs_, defaultFormat_, wordWrap_ ? width_ - 2 * textGutter : 0);
+    layoutValid_ = true;
+  }
+  return layout_;
+}
+
+void TextField::drawText(cairo_t* cairo, const ColorTransform& colorTransform) const {
+  layout().draw(cairo, colorTransform, width_, height_);
+}
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#pragma once
+// A box of text on the display list.
+//
+// The field has a size of its own (100 x 100 by default) that the text does
+// not change unless autoSize asks; text is drawn 2 pixels inside its edges
+// (the gutter) and clipped to it. Lines break at "\n", "\r" and "\r\n", and
+// at the field's width when wordWrap is on.
+//
+// Formats: the field keeps its own format (defaultTextFormat; at first a
+// system sans font, 12 points, black) and a format for each character.
+// Assigning `text` gives the whole new text the field's own format.
+// setTextFormat over a range changes the attributes the format sets on the
+// characters of that range; over the whole text (the default range) it also
+// merges them into the field's own format, so that text assigned later keeps
+// them. On an empty field it applies nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/String.hpp"
+#include "platform/geom/ColorTransform.hpp"
+#include "platform/text/TextFormat.hpp"
+#include "platform/text/TextLayout.hpp"
+
+namespace platform {
+
+enum class TextFieldType { DYNAMIC, INPUT };
+enum class TextFieldAutoSize { NONE, LEFT, CENTER, RIGHT };
+
+class TextField {
+ public:
+  TextField();
+
+  const String& text() const { return text_; }
+  void setText(const String& text);
+  // In UTF-16 units.
+  int length() const { return static_cast<int>(text_.size()); }
+
+  // The field keeps these for the game; an input field takes no typing yet.
+  TextFieldType type() const { return type_; }
+  void setType(TextFieldType type) { type_ = type; }
+  bool selectable() const { return selectable_; }
+  void setSelectable(bool selectable) { selectable_ = selectable; }
+  // Line breaks in the text show whether or not the field is multiline.
+  bool multiline() const { return multiline_; }
+  void setMultiline(bool multiline) { multiline_ = multiline; }
+
+  bool wordWrap() const { return wordWrap_; }
+  void setWordWrap(bool wordWrap);
+  // NONE keeps the size; LEFT, CENTER and RIGHT fit the size to the text
+  // (only the height when the field wraps), keeping the left edge, the
+  // middle or the right edge where it was.
+  TextFieldAutoSize autoSize() const { return autoSize_; }
+  void setAutoSize(TextFieldAutoSize autoSize);
+
+  // The colour of the field's own format; setting it colours the whole text.
+  uint32_t textColor() const { return defaultFormat_.color.value_or(0); }
+  void setTextColor(uint32_t color);
+
+  // The text's extent, the gutter excluded.
+  double textWidth() const;
+  double textHeight() const;
+  int numLines() const;
+
+  TextFormat defaultTextFormat() const { return defaultFormat_; }
+  // Changes the format of text assigned from now on; the text shown keeps
+  // its look.
+  void setDefaultTextFormat(const TextFormat& format);
+
+  // A range is [beginIndex, endIndex) in UTF-16 units; -1 for both means the
+  // whole text, a begin alone the one character there.
+  void setTextFormat(const TextFormat& format, int beginIndex = -1, int endIndex = -1);
+  // The attributes shared by every character of the range; the field's own
+  // format for an empty range.
+  TextFormat getTextFormat(int beginIndex = -1, int endIndex = -1) const;
+
+  // The field's size.
+  double fieldWidth() const { return width_; }
+  double fieldHeight() const { return height_; }
+  void setFieldWidth(double width);
+  void setFieldHeight(double height);
+
+  // Draws the text under the context's current matrix.
+  void drawText(cairo_t* cairo, const ColorTransform& colorTransform) const;
+
+ protected:
+  // The left edge moves when autoSize keeps the middle or the right edge.
+  virtual void moveLeftEdge(double dx) { (void)dx; }
+
+ private:
+  // The range [begin, end) a call names, cut to the text.
+  std::pair<size_t, size_t> range(int beginIndex, int endIndex) const;
+  void textChanged();
+  void applyAutoSize();
+  const TextLayout& layout() const;
+
+  String text_;
+  TextFormat defaultFormat_;
+  std::vector<TextLayout::FormatRun> runs_;  // cover the text, in order
+  TextFieldType type_ = TextFieldType::DYNAMIC;
+  bool selectable_ = true;
+  bool multiline_ = false;
+  bool wordWrap_ = false;
+  TextFieldAutoSize autoSize_ = TextFieldAutoSize::NONE;
+  double width_ = 100;
+  double height_ = 100;
+  mutable TextLayout layout_;
+  mutable bool layoutValid_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/Error.hpp"
+#include "platform/core/Json.hpp"
+
+using platform::parseJson;
+
+namespace {
+std::string failure(const std::u16string& text) {
+  try {
+    parseJson(text);
+  } catch (const platform::Error& error) {
+    return platform::toUtf8(error.text());
+  }
+  return "(no error)";
+}
+}  // namespace
+
+TEST(Json, ReadsTheInformationFileShapes) {
+  const platform::Value v = parseJson(u" {\"width\": 800, \"height\": 600.5, \"qst_type\": \"yoko\",\n"
+                                      u"  \"image_lasttrans\": [1, 1, 1, 0, 0, 0, 0, 0], \"x\": null,"
+                                      u"  \"t\": true, \"s\": \"\\u7121\\n\\\"\"} \r\n");
+  ASSERT_TRUE(v.is_object());
+  EXPECT_EQ(v["width"], 800);
+  EXPECT_EQ(v["height"], 600.5);
+  EXPECT_EQ(v["qst_type"], "yoko");
+  EXPECT_EQ(v["image_lasttrans"].size(), 8u);
+  EXPECT_TRUE(v.contains("x"));
+  EXPECT_TRUE(v["x"].is_null());
+  EXPECT_EQ(v["t"], true);
+  EXPECT_EQ(v["s"], "\xE7\x84\xA1\n\"");
+  EXPECT_EQ(v.begin().key(), "width");  // keys keep their order
+  EXPECT_EQ(parseJson(u"[]"), platform::Value::array());
+  EXPECT_EQ(parseJson(u"-0.5e1"), -5.0);
+  EXPECT_EQ(parseJson(u"\"\""), "");
+}
+
+TEST(Json, FailuresNameTheCharacterCodeAndPosition) {
+  struct Case { const char16_t* text; const char* error; };
+  const Case cases[] = {
+      {u"", "Invalid char 0 at position 0"},
+      {u"   ", "Invalid char 0 at position 3"},
+      {u"abc", "Invalid char 97 at position 0"},
+      {u"{", "Invalid char 0 at position 1"},
+      {u"{\"a\":1,}", "Invalid char 125 at position 7"},
+      {u"{\"a\" 1}", "Invalid char 49 at position 5"},
+      {u"{\"a\":1 \"b\":2}", "Invalid char 34 at position 7"},
+      {u"[1 2]", "Invalid char 50 at position 3"},
+      {u"[1,]", "Invalid char 93 at position 3"},
+      {u"{} x", "Invalid char 120 at position 3"},
+      {u"tru", "Invalid char 116 at position 0"},
+      {u"nulL", "Invalid char 110 at position 0"},
+      {u"\u7121", "Invalid char 28961 at position 0"},  // UTF-16 code units
+      {u"\"\\q\"", "Invalid char 113 at position 2"},
+      {u"\"abc", "Unclosed string"},
+      {u"01", "Invalid number at position 0: 01"},
+      {u"[-]", "Invalid number at position 1: -]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(failure(c.text), c.error) << platform::toUtf8(c.text);
+}
+
+TEST(Json, DeepNestingFailsInsteadOfOverflowingTheStack) {
+  const std::u16string deep(100000, u'[');
+  EXPECT_EQ(failure(deep), "Invalid char 91 at position " + std::to_string(platform::maxJsonDepth));
+  std::u16string fine(platform::maxJsonDepth, u'[');
+  fine += std::u16string(platform::maxJsonDepth, u']');
+  EXPECT_NO_THROW(parseJson(fine));
+}

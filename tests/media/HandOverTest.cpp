@@ -1,0 +1,59 @@
+// The display thread and an audio thread at once: the display side starts,
+// moves, re-gains and stops channels while the audio side mixes. Whatever the
+// interleaving, every channel that was not stopped completes exactly once.
+// (Run under -fsanitize=thread to check the hand-over itself.)
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/media/OfflineMix.hpp"
+
+using platform::Event;
+using platform::SoundChannel;
+using platform::SoundTransform;
+
+class HandOver : public testsound::OfflineMix {};
+
+TEST_F(HandOver, DisplayAndAudioThreadsShareTheMixer) {
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    std::vector<std::int16_t> block(256 * 2);
+    while (!done.load()) platform::Mixer::shared().mix(block.data(), 256);
+  });
+
+  auto shortSound = testsound::countingSound(300);
+  auto longSound = testsound::constantSound(3000, 100, 100);
+  int started = 0, stopped = 0, completed = 0;
+  std::vector<std::shared_ptr<SoundChannel>> live;
+  for (int round = 0; round < 3000; ++round) {
+    auto& sound = round % 3 == 0 ? longSound : shortSound;
+    if (auto channel = sound->play(round % 7, round % 4, SoundTransform(0.5, 0))) {
+      ++started;
+      channel->addEventListener(Event::SOUND_COMPLETE, [&completed](Event&) { ++completed; });
+      live.push_back(channel);
+    }
+    for (auto& channel : live) {
+      channel->setSoundTransform(SoundTransform(1.5, -0.5));
+      if (round % 5 == 0) channel->setPosition(channel->position() + 1);
+    }
+    if (round % 11 == 0 && !live.empty()) {
+      if (live.front()->playing()) {
+        live.front()->stop();
+        ++stopped;
+      }
+      live.erase(live.begin());
+    }
+    if (live.size() > 40) live.erase(live.begin(), live.begin() + 10);
+    pass();
+  }
+  done = true;
+  audio.join();
+
+  // What still plays ends offline; its completions come in the next pass.
+  while (platform::Mixer::shared().playingVoices() > 0) mix(4096);
+  pass();
+  EXPECT_GT(started, 100);
+  EXPECT_EQ(completed + stopped, started);
+}

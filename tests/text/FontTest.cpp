@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Bytes.hpp"
+#include "platform/text/Font.hpp"
+#include "TestFonts.hpp"
+
+using platform::Font;
+
+namespace {
+
+// A font class as the game writes them: the constructor gives path and name.
+class PenFont : public Font {
+ public:
+  PenFont() : Font(testfonts::kleeOnePath(), u"RavokePenFont") {}
+};
+
+// The other way of writing one: path and name set in the constructor body.
+class LatePenFont : public Font {
+ public:
+  LatePenFont() { load(testfonts::kleeOnePath(), u"LatePen"); }
+};
+
+class FontRegistry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(testfonts::kleeOnePath().empty()) << "fonts-klee is not installed";
+    Font::clearRegistry();
+  }
+  void TearDown() override { Font::clearRegistry(); }
+};
+
+TEST_F(FontRegistry, FindsTheFontUnderTheClassNameNotTheFileFamily) {
+  std::shared_ptr<Font> registered = Font::registerFont<PenFont>();
+  ASSERT_TRUE(registered->hasFace());
+  EXPECT_EQ(registered->familyName(), u"Klee One");
+  EXPECT_EQ(Font::byName(u"RavokePenFont"), registered);
+  EXPECT_EQ(Font::byName(u"Klee One"), nullptr);
+  EXPECT_EQ(Font::byName(u"ravokepenfont"), nullptr);  // names are exact
+  EXPECT_EQ(registered->fontPath(), testfonts::kleeOnePath());
+}
+
+TEST_F(FontRegistry, KeepsOneFontPerNameInRegistrationOrder) {
+  std::shared_ptr<Font> first = Font::registerFont<PenFont>();
+  std::shared_ptr<Font> late = Font::registerFont<LatePenFont>();
+  ASSERT_TRUE(late->hasFace());
+  std::shared_ptr<Font> again = Font::registerFont<PenFont>();
+  EXPECT_NE(again, first);
+  EXPECT_EQ(Font::byName(u"RavokePenFont"), again);
+  auto all = Font::enumerateFonts();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], late);
+  EXPECT_EQ(all[1], again);
+}
+
+TEST_F(FontRegistry, AFileThatIsNoFontGivesAFontWithoutAFace) {
+  const auto folder = std::filesystem::temp_directory_path() / "zarvo-font-test";
+  std::filesystem::create_directories(folder);
+  const auto bogus = folder / "bogus.ttf";
+  std::ofstream(bogus) << "this is not a font";
+  for (const std::string& path : {bogus.string(), (folder / "missing.ttf").string()}) {
+    std::shared_ptr<Font> font = Font::fromFile(path, u"Broken");
+    EXPECT_FALSE(font->hasFace()) << path;
+    EXPECT_EQ(font->fontName(), u"Broken");
+    EXPECT_EQ(font->familyName(), u"");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(FontRegistry, ReadsFontsFromBytes) {
+  std::optional<platform::Bytes> bytes = platform::readFileBytes(testfonts::kleeOnePath());
+  ASSERT_TRUE(bytes);
+  platform::Bytes cut(bytes->begin(), bytes->begin() + 200);  // a torn file
+  EXPECT_FALSE(Font::fromBytes(cut, u"Torn")->hasFace());
+  std::shared_ptr<Font> font = Font::fromBytes(std::move(*bytes), u"FromBytes");
+  ASSERT_TRUE(font->hasFace());
+  EXPECT_TRUE(font->hasGlyphs(u"Hello へろー 無"));
+  EXPECT_FALSE(font->hasGlyphs(u"\u05D0"));
+  // A font read without a name is known by its family name, as a FONT asset
+  // without a class is.
+  EXPECT_EQ(Font::fromFile(testfonts::kleeOnePath())->fontName(), u"Klee One");
+}
+
+}  // namespace
