@@ -63,7 +63,7 @@ int ClipLibrary::addGradientRectShape(double x, double y, double width, double h
   const double scaleX = width / 1638.4;
   const double scaleY = height / 1638.4;
   Json matrix = Json::array({scaleX, 0, 0, scaleY, twips(x + width / 2), twips(y + height / 2)});
-  Json commands = Json::array({2, "linear", colors, alphas, ratios, matrix, "pad", "rgb", 0});
+  Json commands = Json::array({2, 0, colors, alphas, ratios, matrix, 0, 0, 0});  // linear, pad, rgb
   commands.push_back(3);
   for (const Json& item : rectCommands(x, y, width, height)) commands.push_back(item);
   commands.push_back(5);

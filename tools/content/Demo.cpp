@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <unistd.h>
+
 #include "tools/content/GameBundles.hpp"
 #include "tools/content/Ogg.hpp"
 #include "tools/content/Scene.hpp"
@@ -83,7 +85,9 @@ class BuildCache {
       return readBytes(file);
     }
     Bytes bytes = make();
-    const fs::path partial = file.string() + ".part";
+    // A name of its own per writer: builds may share the folder.
+    static std::atomic<unsigned> counter{0};
+    const fs::path partial = file.string() + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".part";
     writeFile(partial, bytes);
     fs::rename(partial, file);
     return bytes;
@@ -130,7 +134,7 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
   for (const char* folder : {"data", "lib", "manifest"}) fs::remove_all(output / folder);
   WorkingFolder folder(output);
   std::mutex lock;
-  const BuildCache cache(output / ".content-cache");
+  const BuildCache cache(options.cacheFolder.empty() ? output / ".content-cache" : options.cacheFolder);
 
   for (const char* name : {"zarvo.dat", "all.dat", "settingBord.dat", "settingBord_image.dat"}) {
     folder.text(std::string("data/") + name, readText(source / name));

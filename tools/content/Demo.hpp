@@ -25,6 +25,9 @@ namespace content {
 struct DemoOptions {
   unsigned threads = 0;  // 0: one per processor
   AssetListForm manifestForm = AssetListForm::serialized;
+  // Where generated pictures and sounds are kept between builds; empty:
+  // "<output>/.content-cache".
+  std::filesystem::path cacheFolder;
 };
 
 struct DemoSummary {

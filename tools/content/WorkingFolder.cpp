@@ -35,7 +35,7 @@ void WorkingFolder::penFont(const std::string& path) {
   std::filesystem::copy_file(penFontFile(), file(path), std::filesystem::copy_options::overwrite_existing);
   AssetEntry entry =
       AssetEntry::file(path, "FONT", static_cast<long long>(std::filesystem::file_size(penFontFile())));
-  entry.className = penFontClassName;
+  entry.className = penFontClassName();
   entries_.push_back(entry);
 }
 

@@ -60,7 +60,7 @@ class WorkingFolder {
   std::vector<AssetEntry> entries_;
 };
 
-inline constexpr const char* penFontClassName = "__ASSET__data_ravokepen_ttf";
+inline const char* penFontClassName() { return "__ASSET__data_ravokepen_ttf"; }
 
 struct MinimalGame {
   // The story file; the default has two events, the judgement and both
