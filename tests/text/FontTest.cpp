@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/core/Bytes.hpp"
 #include "platform/text/Font.hpp"
 #include "TestFonts.hpp"
@@ -56,7 +58,7 @@ TEST_F(FontRegistry, KeepsOneFontPerNameInRegistrationOrder) {
 }
 
 TEST_F(FontRegistry, AFileThatIsNoFontGivesAFontWithoutAFace) {
-  const auto folder = std::filesystem::temp_directory_path() / "zarvo-font-test";
+  const auto folder = std::filesystem::temp_directory_path() / ("zarvo-font-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const auto bogus = folder / "bogus.ttf";
   std::ofstream(bogus) << "this is not a font";
