@@ -26,6 +26,8 @@ class Bitmap : public DisplayObject {
 
   void drawContent(const RenderState& state) const override;
   Rectangle contentBounds() const override;
+  bool coversOpaquely(const Matrix& toTarget, const ColorTransform& colorTransform,
+                      const Rectangle& area) const override;
   bool hitTestContent(double x, double y) const override { return contentBounds().contains(x, y); }
 
  private:

@@ -281,6 +281,23 @@ Bytes BitmapData::encodePng(const std::optional<Rectangle>& area) const {
   return encodePngImage(row(p.y0) + p.x0, p.x1 - p.x0, p.y1 - p.y0, strideInPixels);
 }
 
+bool BitmapData::isOpaque() const {
+  if (opaqueVersion_ == version_) return opaque_;
+  bool opaque = width_ > 0;
+  if (transparent_) {
+    cairo_surface_flush(surface_);
+    for (int y = 0; y < height_ && opaque; ++y) {
+      const uint32_t* line = row(y);
+      uint32_t all = 0xFFFFFFFFu;
+      for (int x = 0; x < width_; ++x) all &= line[x];
+      opaque = (all >> 24) == 0xFF;
+    }
+  }
+  opaque_ = opaque;
+  opaqueVersion_ = version_;
+  return opaque_;
+}
+
 cairo_surface_t* BitmapData::surfaceUnder(const ColorTransform& ct) const {
   if (ct.isIdentity()) return surface_;
   if (transformed_ && transformedBy_ == ct && transformedVersion_ == version_) return transformed_;

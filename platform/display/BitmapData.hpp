@@ -84,6 +84,9 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   // Grows at every change, so drawings can keep derived pictures.
   uint64_t version() const { return version_; }
 
+  // Whether every pixel is fully opaque (known until the next change).
+  bool isOpaque() const;
+
   // The pixels under a colour transform, kept until the picture or the
   // transform changes; the identity gives surface() itself. Borrowed.
   cairo_surface_t* surfaceUnder(const ColorTransform& colorTransform) const;
@@ -98,6 +101,8 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   cairo_surface_t* surface_ = nullptr;
   uint64_t version_ = 0;
 
+  mutable uint64_t opaqueVersion_ = ~0ULL;
+  mutable bool opaque_ = false;
   mutable cairo_surface_t* transformed_ = nullptr;
   mutable ColorTransform transformedBy_;
   mutable uint64_t transformedVersion_ = 0;

@@ -180,17 +180,31 @@ double DisplayObject::mouseY() const {
 
 // --- drawing ---
 
+Matrix DisplayObject::childMatrix(const Matrix& parentMatrix) const {
+  Matrix m = localMatrix();
+  m.concat(parentMatrix);
+  return m;
+}
+
+ColorTransform DisplayObject::childColorTransform(const ColorTransform& parentColorTransform) const {
+  ColorTransform own = colorTransform_;
+  // A layer takes its alpha as a whole; otherwise alpha reaches the leaves.
+  own.alphaMultiplier = blendMode_ == BlendMode::LAYER ? 1.0 : alpha_;
+  ColorTransform result = parentColorTransform;
+  result.concat(own);
+  return result;
+}
+
+bool DisplayObject::drawnPlainly() const {
+  return visible_ && maskUsers_ == 0 && !mask_ && blendMode_ == BlendMode::NORMAL;
+}
+
 void DisplayObject::renderAsChild(const RenderState& parentState) const {
   if (!visible_ || maskUsers_ > 0) return;
   RenderState state = parentState;
-  state.matrix = localMatrix();
-  state.matrix.concat(parentState.matrix);
-  ColorTransform own = colorTransform_;
-  // A layer takes its alpha as a whole; otherwise alpha reaches the leaves.
-  const bool layer = blendMode_ == BlendMode::LAYER;
-  own.alphaMultiplier = layer ? 1.0 : alpha_;
-  state.colorTransform.concat(own);
-  renderWith(state, blendMode_, layer ? alpha_ : 1.0);
+  state.matrix = childMatrix(parentState.matrix);
+  state.colorTransform = childColorTransform(parentState.colorTransform);
+  renderWith(state, blendMode_, blendMode_ == BlendMode::LAYER ? alpha_ : 1.0);
 }
 
 void DisplayObject::renderAsRoot(const RenderState& state, BlendMode blendMode) const {

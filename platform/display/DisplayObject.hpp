@@ -105,7 +105,21 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   virtual Rectangle contentBounds() const { return {}; }
   virtual bool hitTestContent(double /*localX*/, double /*localY*/) const { return false; }
 
+  // Whether drawing the object under this matrix and colour transform paints
+  // every pixel of `area` (target pixels) fully opaque. The traversal skips
+  // whatever lies beneath such an object; answering false is always safe.
+  virtual bool coversOpaquely(const Matrix& /*toTarget*/, const ColorTransform& /*colorTransform*/,
+                              const Rectangle& /*area*/) const {
+    return false;
+  }
+
   // --- the traversal ---
+  // The matrix and colour transform this object is drawn with inside a
+  // parent drawn with the given ones.
+  Matrix childMatrix(const Matrix& parentMatrix) const;
+  ColorTransform childColorTransform(const ColorTransform& parentColorTransform) const;
+  // Whether the object is drawn plainly: visible, no mask, no blend mode.
+  bool drawnPlainly() const;
   // Draws this object as a child: its own matrix, colour transform, alpha,
   // blend mode and visibility applied on top of the parent's state.
   void renderAsChild(const RenderState& parentState) const;

@@ -120,8 +120,38 @@ void DisplayObjectContainer::advanceClipsInTree(double elapsedMs) {
   for (const auto& child : snapshot) child->advanceClipsInTree(elapsedMs);
 }
 
+bool DisplayObjectContainer::coversOpaquely(const Matrix& toTarget, const ColorTransform& colorTransform,
+                                            const Rectangle& area) const {
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    const DisplayObject& child = **it;
+    if (child.drawnPlainly() &&
+        child.coversOpaquely(child.childMatrix(toTarget), child.childColorTransform(colorTransform), area)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void DisplayObjectContainer::renderChildren(const RenderState& state) const {
-  for (const auto& child : children_) child->renderAsChild(state);
+  // Children beneath one that hides the whole drawing area are not drawn.
+  size_t first = 0;
+  if (children_.size() > 1) {
+    double x0, y0, x1, y1;
+    cairo_save(state.cairo);
+    cairo_identity_matrix(state.cairo);
+    cairo_clip_extents(state.cairo, &x0, &y0, &x1, &y1);
+    cairo_restore(state.cairo);
+    const Rectangle area(x0, y0, x1 - x0, y1 - y0);
+    for (size_t i = children_.size() - 1; i > 0; --i) {
+      const DisplayObject& child = *children_[i];
+      if (child.drawnPlainly() && child.coversOpaquely(child.childMatrix(state.matrix),
+                                                      child.childColorTransform(state.colorTransform), area)) {
+        first = i;
+        break;
+      }
+    }
+  }
+  for (size_t i = first; i < children_.size(); ++i) children_[i]->renderAsChild(state);
 }
 
 }  // namespace platform

@@ -38,6 +38,8 @@ class DisplayObjectContainer : public InteractiveObject {
   void setMouseChildren(bool value) { mouseChildren_ = value; }
 
   Rectangle boundsUnder(const Matrix& toTarget) const override;
+  bool coversOpaquely(const Matrix& toTarget, const ColorTransform& colorTransform,
+                      const Rectangle& area) const override;
   bool hitTestTree(double localX, double localY) const override;
   void advanceClipsInTree(double elapsedMs) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/display/RenderState.hpp"
 
@@ -74,18 +75,159 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
     blue[v] = entry(ct.blueMultiplier, ct.blueOffset);
     alpha[v] = entry(ct.alphaMultiplier, ct.alphaOffset);
   }
+  // Opaque pixels need no division: their results come from tables that
+  // already hold the premultiplication by the one alpha they all get.
+  const uint32_t opaqueAlpha = alpha[255];
+  std::array<uint32_t, 256> redOpaque, greenOpaque, blueOpaque;
+  for (int v = 0; v < 256; ++v) {
+    redOpaque[v] = ((red[v] * opaqueAlpha + 127) / 255) << 16;
+    greenOpaque[v] = ((green[v] * opaqueAlpha + 127) / 255) << 8;
+    blueOpaque[v] = (blue[v] * opaqueAlpha + 127) / 255;
+  }
+  const uint32_t clearPixel = premultiply((uint32_t(alpha[0]) << 24) | (uint32_t(red[0]) << 16) |
+                                          (uint32_t(green[0]) << 8) | blue[0]);
   for (int y = 0; y < height; ++y) {
     const auto* in = reinterpret_cast<const uint32_t*>(sourceData + y * sourceStride);
     auto* out = reinterpret_cast<uint32_t*>(targetData + y * targetStride);
     for (int x = 0; x < width; ++x) {
-      const uint32_t pixel = unpremultiply(in[x]);
-      const uint32_t a = alpha[pixel >> 24];
-      const uint32_t argb = (a << 24) | (uint32_t(red[(pixel >> 16) & 0xFF]) << 16) |
-                            (uint32_t(green[(pixel >> 8) & 0xFF]) << 8) | blue[pixel & 0xFF];
-      out[x] = premultiply(argb);
+      const uint32_t pixel = in[x];
+      const uint32_t a = pixel >> 24;
+      if (a == 255) {
+        out[x] = (opaqueAlpha << 24) | redOpaque[(pixel >> 16) & 0xFF] | greenOpaque[(pixel >> 8) & 0xFF] |
+                 blueOpaque[pixel & 0xFF];
+      } else if (a == 0) {
+        out[x] = clearPixel;
+      } else {
+        const uint32_t plain = unpremultiply(pixel);
+        const uint32_t argb = (uint32_t(alpha[a]) << 24) | (uint32_t(red[(plain >> 16) & 0xFF]) << 16) |
+                              (uint32_t(green[(plain >> 8) & 0xFF]) << 8) | blue[plain & 0xFF];
+        out[x] = premultiply(argb);
+      }
     }
   }
   cairo_surface_mark_dirty(target);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// Built twice, for AVX2 and for any x86-64, and chosen when the program
+// starts; the loops are written so the compiler can vectorise them (GCC
+// vectorises them only when asked for its full optimisation).
+#if defined(__clang__)
+#define ZARVO_VECTOR_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define ZARVO_VECTOR_LOOPS __attribute__((target_clones("avx2", "default"), optimize("O3")))
+#endif
+
+ZARVO_VECTOR_LOOPS void compositeOver(
+    const uint32_t* __restrict source, uint32_t* __restrict target, int count, uint32_t alpha) {
+  constexpr int span = 32;
+  uint32_t scaled[span];
+  for (int start = 0; start < count; start += span) {
+    const int length = std::min(span, count - start);
+    const uint32_t* in = source + start;
+    uint32_t* out = target + start;
+    uint32_t any = 0, all = 0xFFFFFFFFu;
+    for (int i = 0; i < length; ++i) {
+      any |= in[i];
+      all &= in[i];
+    }
+    if (any == 0) continue;
+    if (alpha == 255 && (all >> 24) == 0xFF) {
+      std::memcpy(out, in, size_t(length) * 4);
+      continue;
+    }
+    if (alpha != 255) {
+      for (int i = 0; i < length; ++i) {
+        uint32_t rb = (in[i] & 0xFF00FFu) * alpha + 0x800080u;
+        rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+        uint32_t ag = ((in[i] >> 8) & 0xFF00FFu) * alpha + 0x800080u;
+        ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+        scaled[i] = rb | ag;
+      }
+      in = scaled;
+    }
+    for (int i = 0; i < length; ++i) {
+      const uint32_t inverse = 255 - (in[i] >> 24);
+      uint32_t rb = (out[i] & 0xFF00FFu) * inverse + 0x800080u;
+      rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+      uint32_t ag = ((out[i] >> 8) & 0xFF00FFu) * inverse + 0x800080u;
+      ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+      out[i] = in[i] + (rb | ag);
+    }
+  }
+}
+
+bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque) {
+  if (cairo_get_operator(cairo) != CAIRO_OPERATOR_OVER) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cairo, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0)) {
+    return false;
+  }
+  cairo_surface_t* target = cairo_get_group_target(cairo);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
+      cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  // The clip must be one rectangle (or none), in device pixels.
+  cairo_save(cairo);
+  cairo_identity_matrix(cairo);
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cairo);
+  cairo_restore(cairo);
+  const bool simpleClip = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles <= 1;
+  double clipX0 = -1e9, clipY0 = -1e9, clipX1 = 1e9, clipY1 = 1e9;
+  if (simpleClip && clips->num_rectangles == 1) {
+    const cairo_rectangle_t& r = clips->rectangles[0];
+    clipX0 = r.x;
+    clipY0 = r.y;
+    clipX1 = r.x + r.width;
+    clipY1 = r.y + r.height;
+  }
+  const bool emptyClip = simpleClip && clips->num_rectangles == 0;
+  cairo_rectangle_list_destroy(clips);
+  if (!simpleClip) return false;
+  if (emptyClip) return true;
+  if (clipX0 != std::floor(clipX0) || clipY0 != std::floor(clipY0) || clipX1 != std::floor(clipX1) ||
+      clipY1 != std::floor(clipY1)) {
+    return false;
+  }
+
+  double offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+  // The picture's rectangle in device pixels, cut to the clip and then to the
+  // target surface (in its own pixels).
+  const double left = std::max(m.x0, clipX0) + offsetX, top = std::max(m.y0, clipY0) + offsetY;
+  const double right = std::min(m.x0 + width, clipX1) + offsetX, bottom = std::min(m.y0 + height, clipY1) + offsetY;
+  const int x0 = int(std::max(0.0, left)), y0 = int(std::max(0.0, top));
+  const int x1 = int(std::min<double>(cairo_image_surface_get_width(target), right));
+  const int y1 = int(std::min<double>(cairo_image_surface_get_height(target), bottom));
+  if (x1 <= x0 || y1 <= y0) return true;
+
+  const uint32_t alpha255 = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+  if (alpha255 == 0) return true;
+  cairo_surface_flush(picture);
+  cairo_surface_flush(target);
+  const unsigned char* in = cairo_image_surface_get_data(picture);
+  unsigned char* out = cairo_image_surface_get_data(target);
+  if (!in || !out) return false;
+  const int inStride = cairo_image_surface_get_stride(picture), outStride = cairo_image_surface_get_stride(target);
+  const int pictureX = x0 - int(m.x0 + offsetX), pictureY = y0 - int(m.y0 + offsetY);
+  for (int y = y0; y < y1; ++y) {
+    const auto* from = reinterpret_cast<const uint32_t*>(in + size_t(pictureY + y - y0) * inStride) + pictureX;
+    auto* to = reinterpret_cast<uint32_t*>(out + size_t(y) * outStride) + x0;
+    if (pictureOpaque && alpha255 == 255) {
+      std::memcpy(to, from, size_t(x1 - x0) * 4);
+    } else {
+      compositeOver(from, to, x1 - x0, alpha255);
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+  return true;
 }
 
 }  // namespace platform

@@ -24,6 +24,17 @@ uint32_t unpremultiply(uint32_t premultiplied);
 // clamped and premultiplied again.
 void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const ColorTransform& colorTransform);
 
+// Lays premultiplied pixels over others (OVER), the source first scaled by
+// alpha (0..255). Spans that are empty are skipped and opaque ones copied.
+void compositeOver(const uint32_t* source, uint32_t* target, int count, uint32_t alpha);
+
+// Draws a whole picture at the context's current matrix with the operator
+// OVER and an alpha of 0..1 by hand, when that matrix is a whole-pixel
+// translation onto an image surface clipped to a rectangle: the common case
+// of an unscaled picture, and much faster than the general path. Returns
+// false, having drawn nothing, when the case does not hold.
+bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque = false);
+
 // True when the transform changes only the alpha by a factor (a plain fade),
 // which cairo can apply with paint_with_alpha at no extra cost.
 bool isAlphaOnly(const ColorTransform& colorTransform);

@@ -3,7 +3,10 @@
 namespace platform {
 
 void Renderer::renderInto(const Stage& stage, BitmapData& target) {
-  target.fillRect(target.rect(), 0xFF000000u | stage.color());
+  // The stage's colour shows only where no opaque picture hides it.
+  if (!stage.coversOpaquely(Matrix(), ColorTransform(), target.rect())) {
+    target.fillRect(target.rect(), 0xFF000000u | stage.color());
+  }
   // The stage is drawn as the content it holds: it has no matrix of its own.
   target.draw(stage);
 }
