@@ -29,6 +29,14 @@ bool isIdeographic(char32_t c) {
 // Characters that show nothing and need no font.
 bool isInvisible(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x200B || c == 0xFEFF; }
 
+// The size a format asks for. A size of zero or less (or no number) shows
+// nothing: cairo would take it as a broken matrix and stop drawing the whole
+// frame.
+double sizeOf(const TextFormat& format) {
+  const double size = format.size.value_or(12);
+  return std::isfinite(size) && size > 0 ? size : 0;
+}
+
 std::shared_ptr<FontFace> faceForName(const String& name) {
   if (std::shared_ptr<Font> font = Font::byName(name); font && font->face()) return font->face();
   return SystemFonts::family(toUtf8(name));
@@ -92,10 +100,10 @@ void TextLayout::layout(const String& text, const std::vector<FormatRun>& givenR
           face = keep(fallback);
         }
       }
-      if (face && glyph != 0) {
+      if (face && glyph != 0 && sizeOf((*runs)[run].format) > 0) {
         cluster.face = face;
         cluster.glyph = glyph;
-        cluster.advance = face->advance(glyph, (*runs)[run].format.size.value_or(12));
+        cluster.advance = face->advance(glyph, sizeOf((*runs)[run].format));
       }
     }
     clusters_.push_back(cluster);
@@ -116,7 +124,7 @@ void TextLayout::measureLines(const std::vector<FormatRun>& runs, const TextForm
   // Ascent and descent of a format's own font: characters from a fallback
   // font do not move the lines, so a page keeps its place as it is typed.
   auto metricsOf = [](const TextFormat& format, FontFace* face) {
-    const double size = format.size.value_or(12);
+    const double size = sizeOf(format);
     return std::pair<double, double>(face ? face->ascent(size) : size * 0.8, face ? face->descent(size) : size * 0.2);
   };
   std::vector<std::pair<double, double>> runMetrics;
@@ -219,7 +227,7 @@ void TextLayout::placeGlyphs(const std::vector<FormatRun>& runs) {
       const Cluster& cluster = clusters_[k];
       if (cluster.face) {
         const TextFormat& format = runs[cluster.run].format;
-        const double size = format.size.value_or(12);
+        const double size = sizeOf(format);
         const bool bold = format.bold.value_or(false);
         const bool italic = format.italic.value_or(false);
         const uint32_t color = format.color.value_or(0) & 0xFFFFFF;

@@ -35,6 +35,20 @@ TEST_F(LibraryLoadTest, CompletionArrivesInALaterPassThanTheRequest) {
   EXPECT_TRUE(Assets::loadLibrary(u"default").isComplete());
 }
 
+TEST_F(LibraryLoadTest, OlderManifestsCarryTheirListAsSerializedText) {
+  write("data/all.dat", "story");
+  ASSERT_TRUE(loadDefault(R"({"name": "default", "rootPath": "../", "version": 2,
+      "assets": "aoy2:idy14:data%2Fall.daty4:pathR1y4:typey4:TEXTy7:preloadty4:sizei5gh"})"));
+  EXPECT_EQ(Assets::getText(u"data/all.dat"), u"story");
+  EXPECT_EQ(Assets::getLibrary()->entry(u"data/all.dat")->path, u"./data/all.dat");
+  EXPECT_EQ(Assets::getLibrary()->totalSize(), 5);
+
+  Assets::reset();
+  write("manifest/default.json", R"({"version": 2, "assets": "aoy2:idR9gh"})");
+  Assets::libraryPaths()[u"default"] = u"./manifest/default.json";
+  EXPECT_EQ(loadFailure(u"default"), "Invalid string reference");
+}
+
 TEST_F(LibraryLoadTest, ProgressCountsTheSizesOfPreloadEntries) {
   write("a.txt", "A");
   write("b.txt", "B");

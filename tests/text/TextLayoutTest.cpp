@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 #include "platform/text/Font.hpp"
 #include "platform/text/TextLayout.hpp"
 #include "TestFonts.hpp"
@@ -222,6 +224,27 @@ TEST_F(LayoutPixels, ColoursGoThroughTheColourTransform) {
     for (int x = 0; x < 200; ++x) strongest = std::max(strongest, pixel(x, y));
   EXPECT_EQ(strongest >> 24, 0x80u);
   EXPECT_EQ(strongest & 0xFFFFFF, 0x800000u);  // premultiplied red
+}
+
+TEST_F(LayoutPixels, ASizeOfZeroShowsNothingAndLeavesTheContextWorking) {
+  for (double size : {0.0, -5.0, std::nan("")}) {
+    draw(u"無", penFormat(size), 180, 80);
+    EXPECT_EQ(ink().count, 0) << size;
+    EXPECT_EQ(layout.textWidth(), 0) << size;
+    cairo_surface_destroy(surface);
+    surface = nullptr;
+  }
+  // Drawing on the same context after such a text still works.
+  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 100);
+  cairo_t* cairo = cairo_create(surface);
+  lay(u"無", penFormat(0));
+  layout.draw(cairo, {}, 180, 80);
+  lay(u"無", penFormat(30));
+  layout.draw(cairo, {}, 180, 80);
+  EXPECT_EQ(cairo_status(cairo), CAIRO_STATUS_SUCCESS);
+  cairo_destroy(cairo);
+  cairo_surface_flush(surface);
+  EXPECT_GT(ink().count, 20);
 }
 
 TEST_F(LayoutPixels, FallbackCharactersDrawInk) {

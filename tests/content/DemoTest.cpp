@@ -1,0 +1,512 @@
+// The demo working folder, built from demo/, is consistent: every id the game
+// asks for resolves through the manifest, every bundle reads and its clips
+// have the children the game takes on the frames it takes them, the story
+// reads in the intended order and reaches both endings, and every picture and
+// sound decodes.
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/assets/AssetLibrary.hpp"
+#include "platform/assets/AssetManifest.hpp"
+#include "platform/bundle/AssetBundle.hpp"
+#include "platform/bundle/ClipDescription.hpp"
+#include "platform/core/Bytes.hpp"
+#include "platform/core/Json.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "platform/media/Sound.hpp"
+#include "tools/content/Demo.hpp"
+#include "tools/content/WorkingFolder.hpp"
+
+namespace fs = std::filesystem;
+using platform::fromUtf8;
+using platform::String;
+using platform::toUtf8;
+
+namespace {
+
+std::string readText(const fs::path& file) {
+  const auto bytes = platform::readFileBytes(file.string());
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// The game's split: trim the ends (9 to 13 and 32), then cut at every separator.
+std::vector<std::string> textSplit(const std::string& text, const std::string& separator) {
+  auto blank = [](char c) { return c == ' ' || (c >= 9 && c <= 13); };
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && blank(text[begin])) ++begin;
+  while (end > begin && blank(text[end - 1])) --end;
+  const std::string trimmed = text.substr(begin, end - begin);
+  std::vector<std::string> pieces;
+  std::size_t from = 0;
+  for (std::size_t at; (at = trimmed.find(separator, from)) != std::string::npos; from = at + separator.size())
+    pieces.push_back(trimmed.substr(from, at - from));
+  pieces.push_back(trimmed.substr(from));
+  return pieces;
+}
+
+std::string trimmed(const std::string& text) { return textSplit(text, "\x01")[0]; }
+
+struct Story {
+  std::map<std::string, std::string> records;
+  std::vector<std::string> order;
+
+  explicit Story(const std::string& text) {
+    for (const std::string& record : textSplit(text, "&")) {
+      if (record.empty()) continue;
+      const auto pieces = textSplit(record, "=");
+      const std::string key = pieces[0];
+      if (key.empty() && pieces.size() > 1 && pieces[1].empty()) continue;
+      bool excluded = false;
+      if (key != "qst")
+        for (const char* mark : {"_qst", "_img", "_bad", "_good", "_ok"}) {
+          const auto at = key.find(mark);
+          if (at != std::string::npos && at >= 1) excluded = true;
+        }
+      if (!excluded || key == "qst") {
+        if (key != "qst") order.push_back(key);
+      }
+      records[key] = pieces.size() > 1 ? pieces[1] : "null";
+    }
+  }
+  std::string value(const std::string& key) const {
+    auto found = records.find(key);
+    return found == records.end() ? "null" : found->second;
+  }
+  bool has(const std::string& key) const { return records.contains(key); }
+  std::vector<std::string> pages(const std::string& key) const {
+    std::vector<std::string> out;
+    for (const std::string& page : textSplit(value(key), "\n\n")) out.push_back(trimmed(page));
+    return out;
+  }
+};
+
+// What one play-through saw: the events read, pictures shown, tracks asked
+// for, cross-fades, decoration commands, and the ending reached.
+struct Playthrough {
+  std::vector<std::string> events;
+  std::set<std::string> pictures, tracks, moves, commands;
+  std::vector<int> scores;
+  std::string ending;
+};
+
+// Reads the story as the game does, answering each question with answer(event).
+template <typename Answer>
+Playthrough play(const Story& story, Answer answer) {
+  Playthrough run;
+  int love = 0;
+  std::size_t next = 0;
+  std::vector<std::string> pages;
+  std::string event;
+  auto readEvent = [&](const std::string& id) {
+    event = id.empty() ? (next < story.order.size() ? story.order[next] : "null") : id;
+    ++next;
+    run.events.push_back(event);
+    if (story.has(event + "_img") && story.value(event + "_img") != "none") run.pictures.insert(story.value(event + "_img"));
+    pages = story.pages(event);
+  };
+  readEvent("");
+  for (int guard = 0; guard < 1000 && run.ending.empty(); ++guard) {
+    bool replaced = false;
+    for (std::size_t i = 0; i < pages.size() && !replaced && run.ending.empty(); ++i) {
+      const std::string& page = pages[i];
+      if (page.rfind(">", 0) != 0) continue;
+      const std::string afterColon = page.find(':') == std::string::npos ? page : page.substr(page.find(':') + 1);
+      if (page.rfind(">bgm", 0) == 0) {
+        run.tracks.insert(afterColon);
+      } else if (page == ">event") {
+        readEvent("");
+        replaced = true;
+      } else if (page == ">jdg") {
+        readEvent(love >= 60 ? "goodend" : "badend");
+        replaced = true;
+      } else if (page.rfind(">move", 0) == 0) {
+        for (const std::string& name : textSplit(afterColon, ":")) run.moves.insert(name);
+      } else if (page == ">end" || page == ">badend") {
+        run.ending = page;
+      } else {
+        run.commands.insert(page);
+      }
+    }
+    if (replaced || !run.ending.empty()) continue;
+    // No page left: the question.
+    const std::string given = answer(event);
+    auto matches = [&](const std::string& suffix) {
+      const std::string tier = ":" + story.value(event + suffix);
+      const auto at = tier.find(given);
+      return !given.empty() && at != std::string::npos && at >= 1;
+    };
+    std::string reaction;
+    if (matches("_ok")) {
+      love += 10, reaction = "_good";
+    } else if (story.has(event + "_ok2")) {
+      if (matches("_ok2")) love += 8, reaction = "_good2";
+      else love -= 1, reaction = "_bad";
+    } else if (matches("_ok3")) {
+      love += 5, reaction = "_good3";
+    } else {
+      love -= 1, reaction = "_bad";
+    }
+    love = std::clamp(love, -100, 200);
+    run.scores.push_back(love);
+    pages = textSplit(story.value(event + reaction) + "\n\n>event", "\n\n");
+    for (auto& page : pages) page = trimmed(page);
+  }
+  return run;
+}
+
+// The children of a sprite on a frame (1-based): (depth, symbol) by depth.
+std::vector<int> childrenOn(const platform::SpriteSymbol& sprite, int frame) {
+  std::map<int, int> byDepth;
+  for (int f = 0; f < frame && f < static_cast<int>(sprite.frames.size()); ++f)
+    for (const auto& object : sprite.frames[f].objects) {
+      if (object.kind == platform::FrameObjectData::Kind::Place) byDepth[object.depth] = object.symbol;
+      if (object.kind == platform::FrameObjectData::Kind::Remove) byDepth.erase(object.depth);
+    }
+  std::vector<int> symbols;
+  for (const auto& [depth, symbol] : byDepth) symbols.push_back(symbol);
+  return symbols;
+}
+
+const platform::SpriteSymbol* spriteOf(const platform::ClipDescription& d, int symbol) {
+  const auto* found = d.find(symbol);
+  return found ? std::get_if<platform::SpriteSymbol>(found) : nullptr;
+}
+
+struct LoadedBundle {
+  platform::AssetBundle archive;
+  platform::AssetManifest list;
+  platform::ClipDescription description;
+};
+
+class DemoFolder : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new fs::path(fs::temp_directory_path() / ("zarvo-content-demo-" + std::to_string(::getpid())));
+    // Every test case may run in a process of its own: a cache shared
+    // between them keeps the builds after the first quick.
+    content::DemoOptions options;
+    options.cacheFolder = fs::temp_directory_path() / "zarvo-content-test-cache";
+    content::buildDemo(fs::path(ZARVO_SOURCE_ROOT) / "demo", *root_, options);
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*root_);
+    delete root_;
+  }
+
+  static const fs::path& root() { return *root_; }
+
+  static platform::AssetLibrary& library() {
+    static platform::AssetLibrary* made = [] {
+      auto* lib = new platform::AssetLibrary;
+      const auto manifest = platform::AssetManifest::parse(fromUtf8(readText(root() / "manifest/default.json")),
+                                                           u"./manifest");
+      EXPECT_TRUE(manifest);
+      if (manifest) lib->fromManifest(*manifest);
+      return lib;
+    }();
+    return *made;
+  }
+
+  // The file an id resolves to, or empty when the manifest has no entry of
+  // that type for it.
+  static fs::path resolve(const std::string& id, const std::string& type) {
+    if (!library().exists(fromUtf8(id), fromUtf8(type))) return {};
+    const auto* entry = library().entry(fromUtf8(id));
+    if (!entry || !entry->path) return {};
+    return root() / toUtf8(*entry->path);
+  }
+
+  static LoadedBundle bundle(const std::string& name) {
+    const auto bytes = platform::readFileBytes((root() / ("lib/" + name + ".zip")).string());
+    EXPECT_TRUE(bytes) << name;
+    LoadedBundle loaded{platform::AssetBundle::fromBytes(bytes ? *bytes : platform::Bytes{}), {}, {}};
+    const platform::Bytes* list = loaded.archive.find(u"library.json");
+    EXPECT_TRUE(list) << name;
+    if (!list) return loaded;
+    auto manifest = platform::AssetManifest::parse(fromUtf8(std::string(list->begin(), list->end())), u"");
+    EXPECT_TRUE(manifest) << name;
+    if (!manifest) return loaded;
+    loaded.list = *manifest;
+    EXPECT_EQ(loaded.list.libraryType, u"swf.exporters.animate.AnimateLibrary");
+    if (loaded.list.libraryArgs.empty()) return loaded;
+    const platform::Bytes* description = loaded.archive.find(loaded.list.libraryArgs[0]);
+    EXPECT_TRUE(description) << name;
+    if (description)
+      loaded.description = platform::ClipDescription::parse(fromUtf8(std::string(description->begin(), description->end())));
+    return loaded;
+  }
+
+  static Story story() { return Story(readText(root() / "data/all.dat")); }
+
+ private:
+  static fs::path* root_;
+};
+
+fs::path* DemoFolder::root_ = nullptr;
+
+const std::vector<std::string> expectedOrder = {"pier",     "market",  "blackout", "stairs",
+                                                "lantern",  "festival", "goodend", "badend"};
+
+TEST_F(DemoFolder, EveryIdTheGameAsksForResolvesThroughTheManifest) {
+  std::vector<std::pair<std::string, std::string>> ids = {
+      {"data/zarvo.dat", "TEXT"},         {"data/all.dat", "TEXT"},
+      {"data/settingBord.dat", "TEXT"},   {"data/settingBord_image.dat", "TEXT"},
+      {"data/audio/goodse.ogg", "SOUND"}, {"data/audio/badse.ogg", "SOUND"},
+      {"data/img/0/rain.pdat", "IMAGE"},  {"data/img/1/rain.pdat", "IMAGE"},
+      {"data/ravokePen.ttf", "FONT"}};
+  const Playthrough run = play(story(), [](const std::string&) { return std::string("Kindly"); });
+  ASSERT_GE(run.tracks.size(), 2u);
+  for (const std::string& track : run.tracks) ids.push_back({"data/audio/" + track + ".ogg", "SOUND"});
+  for (const auto& [id, type] : ids) {
+    const fs::path file = resolve(id, type);
+    ASSERT_FALSE(file.empty()) << id << " has no " << type << " entry";
+    EXPECT_TRUE(fs::is_regular_file(file)) << id << " -> " << file;
+    EXPECT_GT(fs::file_size(file), 0u) << id;
+  }
+  const auto* font = library().entry(u"data/ravokePen.ttf");
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->className, u"__ASSET__data_ravokepen_ttf");
+}
+
+TEST_F(DemoFolder, TheInformationFileHasEveryRequiredKeyAndAVisiblePictureEffect) {
+  const platform::Value info = platform::parseJson(fromUtf8(readText(root() / "data/zarvo.dat")));
+  for (const char* key : {"text_width", "text_height", "text_x", "text_y", "image_width", "image_height", "image_x",
+                          "image_y", "width", "height"})
+    EXPECT_TRUE(info.contains(key)) << key;
+  EXPECT_EQ(info["width"], 800);
+  EXPECT_EQ(info["height"], 600);
+  const std::set<std::string> types = {"NONE", "RE_LOOP", "LOOP", "RE_FIN", "FIN"};
+  EXPECT_TRUE(types.contains(info.value("image_anime_type", std::string())));
+  // The event pictures stay visible: neither colour of the effect is transparent.
+  EXPECT_GE(info["image_firsttrans"][3].get<double>(), 0.9);
+  EXPECT_GE(info["image_lasttrans"][3].get<double>(), 0.9);
+}
+
+TEST_F(DemoFolder, TheStoryReadsInTheIntendedOrder) {
+  const Story s = story();
+  EXPECT_EQ(s.order, expectedOrder);
+  EXPECT_EQ(textSplit(s.value("qst"), ","), (std::vector<std::string>{"Kindly", "Honestly", "Jokingly"}));
+}
+
+TEST_F(DemoFolder, TheBestAnswersReachTheGoodEndingAndOneMissTheBadOne) {
+  const Story s = story();
+  // The first-tier answer of every event.
+  auto best = [&](const std::string& event) { return textSplit(s.value(event + "_ok"), ",")[0]; };
+  const Playthrough good = play(s, best);
+  EXPECT_EQ(good.ending, ">end");
+  EXPECT_EQ(good.events, (std::vector<std::string>{"pier", "market", "blackout", "stairs", "lantern", "festival",
+                                                   "goodend"}));
+  ASSERT_FALSE(good.scores.empty());
+  EXPECT_EQ(good.scores.back(), 60);
+
+  const Playthrough timedOut = play(s, [&](const std::string& event) {
+    return event == "lantern" ? std::string("\xE7\x84\xA1") : best(event);  // the time-out answer
+  });
+  EXPECT_EQ(timedOut.ending, ">badend");
+  EXPECT_EQ(timedOut.events.back(), "badend");
+}
+
+TEST_F(DemoFolder, TheStoryUsesEveryPageCommandAndAnswerTier) {
+  const Story s = story();
+  const Playthrough run = play(s, [](const std::string&) { return std::string("Kindly"); });
+  EXPECT_GE(run.tracks.size(), 2u);
+  EXPECT_FALSE(run.moves.empty());
+  EXPECT_TRUE(run.commands.contains(">kazari:stop"));
+  EXPECT_TRUE(run.commands.contains(">kazari:start"));
+  EXPECT_TRUE(s.has("goodend") && s.has("badend"));
+  std::set<std::string> suffixes;
+  bool hidden = false;
+  for (const auto& [key, value] : s.records) {
+    for (const char* suffix : {"_ok", "_ok2", "_ok3", "_good", "_good2", "_good3", "_bad"})
+      if (key.size() > std::string(suffix).size() && key.ends_with(suffix)) suffixes.insert(suffix);
+    if (key.ends_with("_img") && value == "none") hidden = true;
+  }
+  EXPECT_EQ(suffixes.size(), 7u);
+  EXPECT_TRUE(hidden) << "no event hides the picture";
+  EXPECT_NE(s.value("festival_good").find(">jdg"), std::string::npos);
+  EXPECT_EQ(s.pages("goodend").back(), ">end");
+  EXPECT_EQ(s.pages("badend").back(), ">badend");
+}
+
+TEST_F(DemoFolder, EveryPictureTheGameReadsDecodes) {
+  const Story s = story();
+  std::set<std::string> names = {"title_str", "start",      "goodend", "goodend_str",
+                                 "badend",    "badend_str", "rain",    "back"};
+  for (const auto& [key, value] : s.records)
+    if (key.ends_with("_img") && value != "none") names.insert(value);
+  for (const std::string& event : s.order)
+    for (const std::string& page : s.pages(event))
+      if (page.rfind(">move:", 0) == 0)
+        for (const std::string& name : textSplit(page.substr(6), ":")) names.insert(name);
+  // Pictures laid over others let what lies beneath show through.
+  const std::set<std::string> overlays = {"title_str", "start", "goodend_str", "badend_str", "rain"};
+  for (int set = 0; set < 2; ++set) {
+    const fs::path folder = root() / "data/img" / std::to_string(set);
+    const auto jpeg = platform::readFileBytes((folder / "title.jpg").string());
+    ASSERT_TRUE(jpeg) << set;
+    ASSERT_GE(jpeg->size(), 2u);
+    EXPECT_EQ((*jpeg)[0], 0xFF);
+    EXPECT_EQ((*jpeg)[1], 0xD8);
+    const auto title = platform::BitmapData::fromBytes(*jpeg);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->width(), 800);
+    for (const std::string& name : names) {
+      const auto bytes = platform::readFileBytes((folder / (name + ".pdat")).string());
+      ASSERT_TRUE(bytes) << set << "/" << name;
+      const auto picture = platform::BitmapData::fromBytes(*bytes);
+      ASSERT_TRUE(picture) << set << "/" << name;
+      ASSERT_GT(picture->width(), 0) << name;
+      int clear = 0, opaque = 0;
+      for (int y = 0; y < picture->height(); y += 4)
+        for (int x = 0; x < picture->width(); x += 4) {
+          const std::uint32_t alpha = picture->getPixel32(x, y) >> 24;
+          clear += alpha == 0;
+          opaque += alpha == 255;
+        }
+      if (overlays.contains(name)) {
+        EXPECT_GT(clear, 0) << name << " has no transparent part";
+        EXPECT_GT(clear + opaque, 0) << name;
+      } else {
+        EXPECT_EQ(picture->width(), 800) << name;
+        EXPECT_EQ(picture->height(), 600) << name;
+        EXPECT_EQ(clear, 0) << name << " is not opaque";
+      }
+    }
+  }
+}
+
+TEST_F(DemoFolder, TheBoardsOfferEveryChoiceInsideTheirPictures) {
+  const std::pair<std::string, std::map<std::string, std::set<std::string>>> boards[] = {
+      {"", {{"sound", {"0", "1", "2", "3", "4", "5"}}, {"textSpeed", {"3"}}}}, {"_image", {{"e", {"0", "1"}}}}};
+  for (const auto& [name, required] : boards) {
+    const platform::Value layout = platform::parseJson(fromUtf8(readText(root() / ("data/settingBord" + name + ".dat"))));
+    const auto board = platform::BitmapData::fromBytes(*platform::readFileBytes((root() / ("data/settingBord" + name + ".png")).string()));
+    const auto cursor = platform::BitmapData::fromBytes(*platform::readFileBytes((root() / ("data/settingChoice" + name + ".png")).string()));
+    ASSERT_TRUE(board && cursor) << name;
+    for (const auto& [key, options] : required) {
+      ASSERT_TRUE(layout.contains(key)) << name << " " << key;
+      for (const std::string& option : options) EXPECT_TRUE(layout[key].contains(option)) << key << " " << option;
+    }
+    for (auto setting = layout.begin(); setting != layout.end(); ++setting) {
+      EXPECT_EQ(setting.key().find('_'), std::string::npos);
+      EXPECT_GE(setting.value().size(), 2u) << setting.key();
+      for (auto spot = setting.value().begin(); spot != setting.value().end(); ++spot) {
+        EXPECT_EQ(std::to_string(std::stoi(spot.key())), spot.key());
+        const int x = spot.value()["x"], y = spot.value()["y"];
+        const int w = spot.value().value("width", 18), h = spot.value().value("height", 10);
+        EXPECT_LE(x + std::max(w, cursor->width()), board->width()) << setting.key() << " " << spot.key();
+        EXPECT_LE(y + std::max(h, cursor->height()), board->height()) << setting.key() << " " << spot.key();
+      }
+    }
+  }
+}
+
+TEST_F(DemoFolder, EverySoundDecodesAtAModestLength) {
+  const Playthrough run = play(story(), [](const std::string&) { return std::string("Kindly"); });
+  for (const std::string& track : run.tracks) {
+    const auto sound = platform::Sound::fromBytes(*platform::readFileBytes((root() / ("data/audio/" + track + ".ogg")).string()));
+    ASSERT_TRUE(sound) << track;
+    EXPECT_GE(sound->length(), 10000) << track;
+    EXPECT_LE(sound->length(), 40000) << track;
+  }
+  for (const char* effect : {"goodse", "badse"}) {
+    const auto sound = platform::Sound::fromBytes(*platform::readFileBytes((root() / (std::string("data/audio/") + effect + ".ogg")).string()));
+    ASSERT_TRUE(sound) << effect;
+    EXPECT_GE(sound->length(), 200) << effect;
+    EXPECT_LE(sound->length(), 3000) << effect;
+    int peak = 0;
+    for (std::int16_t v : sound->samples()->interleaved) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_GT(peak, 8000) << effect << " is nearly silent";
+  }
+}
+
+TEST_F(DemoFolder, TheLoadingClipHasTheChildrenTheLoadingScreenUses) {
+  const LoadedBundle loading = bundle("loading");
+  const auto& d = loading.description;
+  ASSERT_TRUE(d.root);
+  const auto rootChildren = childrenOn(*d.root, 1);
+  ASSERT_FALSE(rootChildren.empty());
+  const auto* clip = spriteOf(d, rootChildren[0]);
+  ASSERT_TRUE(clip) << "root child 0 is no clip";
+  ASSERT_GE(clip->frames.size(), 10u);
+  const auto first = childrenOn(*clip, 1);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(spriteOf(d, first[0])) << "the loading clip's child 0 is no clip";
+  const auto fifth = childrenOn(*clip, 5);
+  ASSERT_GE(fifth.size(), 2u);
+  EXPECT_TRUE(spriteOf(d, fifth[0]));
+  // The click prompt (child 1 on frame 5) is a clip of its own that plays.
+  const auto* prompt = spriteOf(d, fifth[1]);
+  ASSERT_TRUE(prompt);
+  EXPECT_GE(prompt->frames.size(), 2u);
+  EXPECT_GE(childrenOn(*clip, 8).size(), 3u);
+  EXPECT_GT(d.frameRate, 0);
+}
+
+TEST_F(DemoFolder, TheOtherBundlesHoldTheirRootClips) {
+  const LoadedBundle stage = bundle("GameStage");
+  ASSERT_TRUE(stage.description.root);
+  const auto children = childrenOn(*stage.description.root, 1);
+  ASSERT_GE(children.size(), 2u) << "no frame above the picture holder";
+  EXPECT_TRUE(spriteOf(stage.description, children[0])) << "GameStage's child 0 is no clip";
+  for (const char* name : {"QuestButton", "Bar", "Bar_back"}) {
+    const LoadedBundle loaded = bundle(name);
+    ASSERT_TRUE(loaded.description.root) << name;
+    EXPECT_FALSE(childrenOn(*loaded.description.root, 1).empty()) << name;
+  }
+}
+
+TEST_F(DemoFolder, EveryBundlePictureIsListedAndDecodes) {
+  for (const char* name : {"loading", "GameStage", "QuestButton", "Bar", "Bar_back"}) {
+    const LoadedBundle loaded = bundle(name);
+    std::set<String> images;
+    for (const auto& entry : loaded.list.assets)
+      if (entry.type == u"IMAGE" && entry.path) images.insert(*entry.symbol());
+    for (const auto& bitmap : loaded.description.bitmapSymbols) {
+      const auto* symbol = std::get_if<platform::BitmapSymbol>(bitmap.get());
+      ASSERT_TRUE(symbol && symbol->path) << name;
+      EXPECT_TRUE(images.contains(*symbol->path)) << name << ": " << toUtf8(*symbol->path);
+      const platform::Bytes* bytes = loaded.archive.find(*symbol->path);
+      ASSERT_TRUE(bytes) << name << ": " << toUtf8(*symbol->path);
+      const auto picture = platform::BitmapData::fromBytes(*bytes);
+      ASSERT_TRUE(picture) << toUtf8(*symbol->path);
+      EXPECT_GT(picture->width(), 0);
+    }
+  }
+  // The scene frame lets the pictures show in its middle.
+  const LoadedBundle stage = bundle("GameStage");
+  const auto frame = platform::BitmapData::fromBytes(*stage.archive.find(u"stage/frame.png"));
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->getPixel32(400, 200) >> 24, 0u);
+  EXPECT_EQ(frame->getPixel32(4, 300) >> 24, 255u);
+}
+
+TEST(MinimalGame, WritesAFolderWithEveryFileTheGameReads) {
+  const fs::path root = fs::temp_directory_path() / ("zarvo-content-minimal-" + std::to_string(::getpid()));
+  content::WorkingFolder folder(root);
+  content::MinimalGame game;
+  game.manifestForm = content::AssetListForm::serialized;
+  content::writeMinimalGame(folder, game);
+  const auto manifest = platform::AssetManifest::parse(fromUtf8(readText(root / "manifest/default.json")), u"./manifest");
+  ASSERT_TRUE(manifest);
+  platform::AssetLibrary library;
+  library.fromManifest(*manifest);
+  for (const char* id : {"data/zarvo.dat", "data/all.dat", "data/settingBord.dat", "data/settingBord_image.dat"})
+    EXPECT_TRUE(library.exists(fromUtf8(id), u"TEXT")) << id;
+  EXPECT_TRUE(library.exists(u"data/audio/bgm.ogg", u"SOUND"));
+  EXPECT_TRUE(library.exists(u"data/ravokePen.ttf", u"FONT"));
+  for (const char* name : {"loading", "GameStage", "QuestButton", "Bar", "Bar_back"})
+    EXPECT_NO_THROW(platform::AssetBundle::fromBytes(*platform::readFileBytes((root / ("lib/" + std::string(name) + ".zip")).string())));
+  EXPECT_TRUE(platform::BitmapData::fromBytes(*platform::readFileBytes((root / "data/img/1/title.jpg").string())));
+  const Story story(readText(root / "data/all.dat"));
+  EXPECT_EQ(story.order, (std::vector<std::string>{"first", "second", "goodend", "badend"}));
+  fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include "tools/content/Demo.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <unistd.h>
+
+#include "tools/content/GameBundles.hpp"
+#include "tools/content/Ogg.hpp"
+#include "tools/content/Scene.hpp"
+#include "tools/content/Synth.hpp"
+#include "tools/content/WorkingFolder.hpp"
+
+namespace content {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const fs::path& file) {
+  const Bytes bytes = readBytes(file);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+Json readJson(const fs::path& file) {
+  try {
+    return Json::parse(readText(file));
+  } catch (const Json::parse_error& error) {
+    throw std::runtime_error(file.string() + ": " + error.what());
+  }
+}
+
+Palette paletteOf(const Json& object) {
+  Palette palette;
+  if (object.is_object())
+    for (auto it = object.begin(); it != object.end(); ++it) palette[it.key()] = it.value().get<std::string>();
+  return palette;
+}
+
+void runAll(std::vector<std::function<void()>>& tasks, unsigned threads) {
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<std::size_t> next{0};
+  std::mutex failureLock;
+  std::string failure;
+  auto worker = [&] {
+    for (std::size_t i; (i = next++) < tasks.size();) {
+      try {
+        const auto begin = std::chrono::steady_clock::now();
+        tasks[i]();
+        if (std::getenv("ZARVO_CONTENT_TIMING"))
+          std::fprintf(stderr, "task %zu: %.2f s\n", i,
+                       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+      } catch (const std::exception& error) {
+        std::lock_guard lock(failureLock);
+        if (failure.empty()) failure = error.what();
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& thread : pool) thread.join();
+  if (!failure.empty()) throw std::runtime_error(failure);
+}
+
+// A generated picture or sound is kept under a hash of everything it is made
+// from, so that a rebuild of an unchanged demo only copies files.
+class BuildCache {
+ public:
+  explicit BuildCache(fs::path folder) : folder_(std::move(folder)) { fs::create_directories(folder_); }
+
+  template <typename Make>
+  Bytes get(const std::string& recipe, Make make) const {
+    const fs::path file = folder_ / hashText(recipe);
+    if (fs::exists(file)) {
+      return readBytes(file);
+    }
+    Bytes bytes = make();
+    // A name of its own per writer: builds may share the folder.
+    static std::atomic<unsigned> counter{0};
+    const fs::path partial = file.string() + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".part";
+    writeFile(partial, bytes);
+    fs::rename(partial, file);
+    return bytes;
+  }
+
+ private:
+  static std::string hashText(const std::string& text) {
+    std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    return name;
+  }
+
+  fs::path folder_;
+};
+
+// Changes whenever the drawing or the synthesis changes, so that old cached
+// files are not taken for new ones.
+constexpr const char* builderVersion = "zarvo-content 1";
+
+std::string paletteText(const Palette& palette) {
+  std::string text;
+  for (const auto& [key, value] : palette) text += key + "=" + value + ";";
+  return text;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+ZipEntryForm demoBundleForm(const std::string& name) {
+  if (name == "GameStage") return ZipEntryForm::deflatedWithDescriptor(true);
+  if (name == "QuestButton") return ZipEntryForm::deflatedWithDescriptor(false);
+  if (name == "Bar") return ZipEntryForm::storedWithDescriptor(true);
+  if (name == "Bar_back") return ZipEntryForm::storedWithDescriptor(false);
+  return ZipEntryForm::deflated();  // "loading" (and its pictures stored, below)
+}
+
+DemoSummary buildDemo(const fs::path& source, const fs::path& output, const DemoOptions& options) {
+  DemoSummary summary;
+  for (const char* folder : {"data", "lib", "manifest"}) fs::remove_all(output / folder);
+  WorkingFolder folder(output);
+  std::mutex lock;
+  const BuildCache cache(options.cacheFolder.empty() ? output / ".content-cache" : options.cacheFolder);
+
+  for (const char* name : {"zarvo.dat", "all.dat", "settingBord.dat", "settingBord_image.dat"}) {
+    folder.text(std::string("data/") + name, readText(source / name));
+    ++summary.texts;
+  }
+
+  const Json pictures = readJson(source / "pictures.json");
+  const Json sounds = readJson(source / "sounds.json");
+  const Json& templates = pictures.contains("templates") ? pictures["templates"] : Json::object();
+  const Palette basePalette = paletteOf(pictures.value("palette", Json::object()));
+  std::vector<Palette> setPalettes;
+  for (const Json& set : pictures.at("sets")) {
+    Palette palette = basePalette;
+    for (const auto& [key, value] : paletteOf(set.value("palette", Json::object()))) palette[key] = value;
+    setPalettes.push_back(std::move(palette));
+  }
+
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t set = 0; set < setPalettes.size(); ++set) {
+    for (auto it = pictures.at("pictures").begin(); it != pictures.at("pictures").end(); ++it) {
+      const std::string name = it.key();
+      const Json* description = &it.value();
+      tasks.push_back([&, set, name, description] {
+        const bool jpeg = endsWith(name, ".jpg");
+        const std::string recipe = std::string(builderVersion) + "|picture|" + name + "|" + std::to_string(set) + "|" +
+                                   paletteText(setPalettes[set]) + "|" + templates.dump() + "|" + description->dump();
+        const Bytes bytes = cache.get(recipe, [&] {
+          Picture picture = renderPicture(*description, SceneContext{&setPalettes[set], &templates, static_cast<int>(set)});
+          return jpeg ? picture.jpeg(90) : picture.png();
+        });
+        const std::string path =
+            "data/img/" + std::to_string(set) + "/" + name + (jpeg || name.find('.') != std::string::npos ? "" : ".pdat");
+        std::lock_guard guard(lock);
+        // The falling decoration is also read through the asset system.
+        folder.picture(path, bytes, name == "rain" ? std::optional<std::string>("IMAGE") : std::nullopt);
+        ++summary.pictures;
+      });
+    }
+  }
+  const Palette* boardPalette = setPalettes.empty() ? &basePalette : &setPalettes[0];
+  const Json boards = pictures.value("boards", Json::object());
+  for (auto it = boards.begin(); it != boards.end(); ++it) {
+    const std::string name = it.key();
+    const Json description = it.value();
+    tasks.push_back([&, name, description] {
+      const std::string recipe = std::string(builderVersion) + "|board|" + name + "|" + paletteText(*boardPalette) +
+                                 "|" + templates.dump() + "|" + description.dump();
+      const Bytes bytes = cache.get(recipe, [&] {
+        return renderPicture(description, SceneContext{boardPalette, &templates, 0}).png();
+      });
+      std::lock_guard guard(lock);
+      folder.picture("data/" + name, bytes);
+      ++summary.pictures;
+    });
+  }
+  BundlePictures libraryPictures;
+  const Json library = pictures.at("library");
+  for (const PictureRole& role : pictureRoles()) {
+    if (!library.contains(role.role)) throw std::runtime_error("pictures.json: no library picture " + role.role);
+    const Json& description = library[role.role];
+    if (description.value("width", 0) != role.width || description.value("height", 0) != role.height)
+      throw std::runtime_error("pictures.json: the library picture " + role.role + " must be " +
+                               std::to_string(role.width) + " x " + std::to_string(role.height));
+    libraryPictures[role.role];  // made here, filled by the task
+  }
+  for (const PictureRole& role : pictureRoles()) {
+    const std::string name = role.role;
+    tasks.push_back([&, name] {
+      const std::string recipe = std::string(builderVersion) + "|library|" + name + "|" + paletteText(*boardPalette) +
+                                 "|" + templates.dump() + "|" + library[name].dump();
+      Bytes bytes = cache.get(recipe, [&] {
+        return renderPicture(library[name], SceneContext{boardPalette, &templates, 0}).png();
+      });
+      std::lock_guard guard(lock);
+      libraryPictures[name] = std::move(bytes);
+    });
+  }
+
+  const int sampleRate = sounds.value("sampleRate", 44100);
+  for (auto it = sounds.at("tracks").begin(); it != sounds.at("tracks").end(); ++it) {
+    const std::string name = it.key();
+    const Track track = Track::fromJson(it.value());
+    const float quality = static_cast<float>(it.value().value("quality", 0.3));
+    const std::string recipe = std::string(builderVersion) + "|sound|" + std::to_string(sampleRate) + "|" +
+                               it.value().dump();
+    tasks.push_back([&, name, track, quality, recipe] {
+      const Bytes bytes =
+          cache.get(recipe, [&] { return encodeOggVorbis(renderTrack(track, sampleRate), 2, sampleRate, quality); });
+      std::lock_guard guard(lock);
+      folder.sound("data/audio/" + name + ".ogg", bytes, track.loop ? "MUSIC" : "SOUND");
+      ++summary.sounds;
+    });
+  }
+  // Longest work first keeps the threads busy to the end.
+  std::reverse(tasks.begin(), tasks.end());
+  runAll(tasks, options.threads);
+
+  folder.penFont();
+  for (const Bundle& bundle : gameBundles(libraryPictures)) {
+    if (bundle.name == "loading") {
+      // Pictures stored, texts deflated: one archive with both methods.
+      folder.bundleBytes(bundle.name,
+                         bundle.zipMixed({ZipEntryForm::deflated(), ZipEntryForm::deflated(), ZipEntryForm::stored()}));
+    } else {
+      folder.bundle(bundle, demoBundleForm(bundle.name));
+    }
+    ++summary.bundles;
+  }
+  std::sort(folder.entries().begin(), folder.entries().end(),
+            [](const AssetEntry& a, const AssetEntry& b) { return a.id < b.id; });
+  folder.writeManifest(options.manifestForm);
+  return summary;
+}
+
+}  // namespace content

@@ -1,0 +1,48 @@
+#pragma once
+// Builds the demo game's working folder from its hand-written source folder
+// (demo/): the texts are copied, the pictures drawn from pictures.json, the
+// music and effects synthesized from sounds.json, the bundles made around the
+// library pictures, the pen font copied and the manifest written.
+//
+// Source folder:
+//   zarvo.dat, all.dat, settingBord.dat, settingBord_image.dat  copied to data/
+//   pictures.json  {"templates": {name: [ops]}, "palette": {...} (boards and
+//                  library), "sets": [{"name", "palette"}, ...],
+//                  "pictures": {name: picture} (drawn once per set into
+//                  data/img/<set>/<name>.pdat, or as JPEG when the name ends
+//                  in ".jpg"), "boards": {file: picture} (data/<file>),
+//                  "library": {role: picture} (the bundles' pictures)}
+//   sounds.json    {"sampleRate", "tracks": {name: track}} to data/audio/<name>.ogg;
+//                  looping tracks are listed as "MUSIC", the others "SOUND"
+
+#include <filesystem>
+
+#include "tools/content/AssetList.hpp"
+#include "tools/content/Zip.hpp"
+
+namespace content {
+
+struct DemoOptions {
+  unsigned threads = 0;  // 0: one per processor
+  AssetListForm manifestForm = AssetListForm::serialized;
+  // Where generated pictures and sounds are kept between builds; empty:
+  // "<output>/.content-cache".
+  std::filesystem::path cacheFolder;
+};
+
+struct DemoSummary {
+  int pictures = 0;
+  int sounds = 0;
+  int bundles = 0;
+  int texts = 0;
+};
+
+// Replaces data/, lib/ and manifest/ under the output folder.
+DemoSummary buildDemo(const std::filesystem::path& source, const std::filesystem::path& output,
+                      const DemoOptions& options = {});
+
+// The archive form each demo bundle is written in: between them the five
+// bundles use every form the reader accepts.
+ZipEntryForm demoBundleForm(const std::string& name);
+
+}  // namespace content

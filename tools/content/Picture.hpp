@@ -1,0 +1,54 @@
+#pragma once
+// A picture drawn with cairo (ARGB32, premultiplied) and its encodings: PNG
+// with its alpha channel, JPEG for the title picture.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <cairo.h>
+
+#include "tools/content/Zip.hpp"
+
+namespace content {
+
+class Picture {
+ public:
+  Picture(int width, int height);  // fully transparent
+  ~Picture();
+  Picture(Picture&& other) noexcept;
+  Picture& operator=(Picture&& other) noexcept;
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  cairo_t* cr() const { return cr_; }
+  cairo_surface_t* surface() const { return surface_; }
+
+  void fill(std::uint32_t argb);
+  // Unpremultiplied 0xAARRGGBB of one pixel.
+  std::uint32_t pixel(int x, int y) const;
+
+  Bytes png(int compression = 3) const;
+  Bytes jpeg(int quality = 90) const;  // alpha dropped (drawn over black)
+
+ private:
+  int width_;
+  int height_;
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+};
+
+// A picture of one colour, as PNG bytes: the quickest fixture picture.
+Bytes solidPng(int width, int height, std::uint32_t argb);
+Bytes solidJpeg(int width, int height, std::uint32_t rgb);
+
+// The pen font (Klee One of fonts-klee) for drawn lettering; the face is
+// made per thread. Throws when the font file is missing.
+const std::filesystem::path& penFontFile();
+cairo_font_face_t* penFontFace();
+
+void setSourceArgb(cairo_t* cr, std::uint32_t argb);
+
+}  // namespace content
