@@ -26,6 +26,7 @@
 #include "platform/display/BitmapData.hpp"
 #include "platform/media/Sound.hpp"
 #include "tools/content/Demo.hpp"
+#include "tools/content/GameBundles.hpp"
 #include "tools/content/Picture.hpp"
 #include "tools/content/WorkingFolder.hpp"
 
@@ -198,6 +199,7 @@ class DemoFolder : public ::testing::Test {
     // between them keeps the builds after the first quick.
     content::DemoOptions options;
     options.cacheFolder = fs::temp_directory_path() / "zarvo-content-test-cache";
+    options.pruneCache = false;
     content::buildDemo(fs::path(ZARVO_SOURCE_ROOT) / "demo", *root_, options);
   }
   static void TearDownTestSuite() {
@@ -633,6 +635,17 @@ TEST_F(DemoLibraries, TheSceneAnswerAndBarClipsHaveTheirShapes) {
   const auto back = platform::Assets::getMovieClip(u"Bar_back:");
   ASSERT_TRUE(back);
   EXPECT_GT(back->width(), bar->width());
+}
+
+TEST(LoadingBundle, AShortLoadingClipKeepsWhatFallsOnItsFrames) {
+  const content::Bundle bundle = content::loadingBundle(content::plainBundlePictures(), 9);
+  const auto d = platform::ClipDescription::parse(fromUtf8(bundle.library.description().dump()));
+  ASSERT_TRUE(d.root);
+  const auto* clip = spriteOf(d, childrenOn(*d.root, 1)[0]);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->frames.size(), 9u);
+  EXPECT_GE(childrenOn(*clip, 8).size(), 3u);
+  EXPECT_THROW(content::loadingBundle(content::plainBundlePictures(), 1), std::invalid_argument);
 }
 
 TEST(MinimalGame, WritesAFolderWithEveryFileTheGameReads) {
