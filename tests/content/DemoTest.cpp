@@ -26,6 +26,8 @@
 #include "platform/display/BitmapData.hpp"
 #include "platform/media/Sound.hpp"
 #include "tools/content/Demo.hpp"
+#include "tools/content/GameBundles.hpp"
+#include "tools/content/Picture.hpp"
 #include "tools/content/WorkingFolder.hpp"
 
 namespace fs = std::filesystem;
@@ -197,6 +199,7 @@ class DemoFolder : public ::testing::Test {
     // between them keeps the builds after the first quick.
     content::DemoOptions options;
     options.cacheFolder = fs::temp_directory_path() / "zarvo-content-test-cache";
+    options.pruneCache = false;
     content::buildDemo(fs::path(ZARVO_SOURCE_ROOT) / "demo", *root_, options);
   }
   static void TearDownTestSuite() {
@@ -337,6 +340,36 @@ TEST_F(DemoFolder, TheStoryUsesEveryPageCommandAndAnswerTier) {
   EXPECT_NE(s.value("festival_good").find(">jdg"), std::string::npos);
   EXPECT_EQ(s.pages("goodend").back(), ">end");
   EXPECT_EQ(s.pages("badend").back(), ">badend");
+}
+
+// Text fields do not wrap: every line of every page must fit the page field,
+// and every label its answer plate, in the pen font at the sizes the
+// information file gives.
+TEST_F(DemoFolder, EveryPageAndLabelFitsItsField) {
+  const platform::Value info = platform::parseJson(fromUtf8(readText(root() / "data/zarvo.dat")));
+  const double textSize = info.value("text_size", 24), labelSize = info.value("qst_text_size", 24);
+  const double fieldWidth = info["text_width"].get<double>() - 4, fieldHeight = info["text_height"].get<double>() - 4;
+  content::Picture scratch(8, 8);
+  cairo_t* cr = scratch.cr();
+  cairo_set_font_face(cr, content::penFontFace());
+  auto width = [&](const std::string& line, double size) {
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, line.c_str(), &extents);
+    return extents.x_advance;
+  };
+  const Story s = story();
+  for (const auto& [key, value] : s.records) {
+    if (key == "qst" || key.ends_with("_img") || key.find("_ok") != std::string::npos) continue;
+    for (const std::string& page : s.pages(key)) {
+      if (page.rfind(">", 0) == 0) continue;
+      const auto lines = textSplit(page, "\n");
+      EXPECT_LE(lines.size() * textSize * 1.35, fieldHeight) << key << ": " << page;
+      for (const std::string& line : lines) EXPECT_LE(width(line, textSize), fieldWidth - 20) << key << ": " << line;
+    }
+  }
+  for (const std::string& label : textSplit(s.value("qst"), ","))
+    EXPECT_LE(width(label, labelSize), 300 - 60) << label;  // the plate, less its ornament
 }
 
 TEST_F(DemoFolder, EveryPictureTheGameReadsDecodes) {
@@ -602,6 +635,17 @@ TEST_F(DemoLibraries, TheSceneAnswerAndBarClipsHaveTheirShapes) {
   const auto back = platform::Assets::getMovieClip(u"Bar_back:");
   ASSERT_TRUE(back);
   EXPECT_GT(back->width(), bar->width());
+}
+
+TEST(LoadingBundle, AShortLoadingClipKeepsWhatFallsOnItsFrames) {
+  const content::Bundle bundle = content::loadingBundle(content::plainBundlePictures(), 9);
+  const auto d = platform::ClipDescription::parse(fromUtf8(bundle.library.description().dump()));
+  ASSERT_TRUE(d.root);
+  const auto* clip = spriteOf(d, childrenOn(*d.root, 1)[0]);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->frames.size(), 9u);
+  EXPECT_GE(childrenOn(*clip, 8).size(), 3u);
+  EXPECT_THROW(content::loadingBundle(content::plainBundlePictures(), 1), std::invalid_argument);
 }
 
 TEST(MinimalGame, WritesAFolderWithEveryFileTheGameReads) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -81,6 +82,10 @@ class BuildCache {
   template <typename Make>
   Bytes get(const std::string& recipe, Make make) const {
     const fs::path file = folder_ / hashText(recipe);
+    {
+      std::lock_guard guard(usedLock_);
+      used_.insert(file.filename().string());
+    }
     if (fs::exists(file)) {
       return readBytes(file);
     }
@@ -103,6 +108,14 @@ class BuildCache {
   }
 
   fs::path folder_;
+  mutable std::mutex usedLock_;
+  mutable std::set<std::string> used_;
+
+ public:
+  void prune() const {
+    for (const auto& item : fs::directory_iterator(folder_))
+      if (!used_.contains(item.path().filename().string())) fs::remove(item.path());
+  }
 };
 
 // Changes whenever the drawing or the synthesis changes, so that old cached
@@ -246,6 +259,7 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
   std::sort(folder.entries().begin(), folder.entries().end(),
             [](const AssetEntry& a, const AssetEntry& b) { return a.id < b.id; });
   folder.writeManifest(options.manifestForm);
+  if (options.pruneCache) cache.prune();
   return summary;
 }
 

@@ -28,6 +28,8 @@ struct DemoOptions {
   // Where generated pictures and sounds are kept between builds; empty:
   // "<output>/.content-cache".
   std::filesystem::path cacheFolder;
+  // Drops cached files this build did not use (off where builds share a cache).
+  bool pruneCache = true;
 };
 
 struct DemoSummary {

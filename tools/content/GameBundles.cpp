@@ -74,7 +74,8 @@ BundlePictures plainBundlePictures() {
   return pictures;
 }
 
-Bundle loadingBundle(const BundlePictures& pictures) {
+Bundle loadingBundle(const BundlePictures& pictures, int frameCount) {
+  if (frameCount < 2) throw std::invalid_argument("a loading clip needs two frames or more");
   Bundle bundle = start("loading", pictures,
                         {"loading/backdrop.png", "loading/label.png", "loading/track.png", "loading/fill.png",
                          "loading/prompt.png", "loading/caption.png"},
@@ -105,7 +106,7 @@ Bundle loadingBundle(const BundlePictures& pictures) {
   // The loading clip. Depths: 1 backdrop clip, 2 prompt (from frame 5), 3 the
   // "now loading" label, 4 the bar's track, 5 its fill, 6 the caption.
   const double trackX = 190, trackY = 470;
-  std::vector<ClipFrame> frames(30);
+  std::vector<ClipFrame> frames(static_cast<std::size_t>(std::max(frameCount, 30)));
   frames[0].label = "loading";
   frames[0].objects = {place(1, backdropClip, 1, 0, 0, "backdrop"), place(3, label, 3, 240, 400, "label"),
                        place(4, track, 4, trackX, trackY, "track")};
@@ -136,7 +137,8 @@ Bundle loadingBundle(const BundlePictures& pictures) {
       frames[frame - 1].objects.push_back(fillFade);
     }
   }
-  frames[28].label = "ready";
+  frames.resize(static_cast<std::size_t>(frameCount));
+  frames[frameCount - 2].label = "ready";
   const int loadingClip = lib.addSprite(std::move(frames));
 
   const int root = lib.addSprite({ClipFrame{{}, {place(1, loadingClip, 1, 200, 0, "loadingClip")}}});

@@ -40,7 +40,9 @@ const std::vector<PictureRole>& pictureRoles();
 // Plain pictures of one colour each, for fixtures.
 BundlePictures plainBundlePictures();
 
-Bundle loadingBundle(const BundlePictures& pictures);
+// frames: the loading clip's length (30 in the game; at least 2). A shorter
+// clip keeps what falls on its frames, for tests of short loading clips.
+Bundle loadingBundle(const BundlePictures& pictures, int frames = 30);
 Bundle gameStageBundle(const BundlePictures& pictures);
 Bundle questButtonBundle(const BundlePictures& pictures);
 Bundle barBundle(const BundlePictures& pictures);
