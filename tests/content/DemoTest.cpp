@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/assets/AssetDecoders.hpp"
 #include "platform/assets/AssetLibrary.hpp"
+#include "platform/assets/Assets.hpp"
+#include "platform/bundle/BundleSupport.hpp"
+#include "platform/core/PassQueue.hpp"
+#include "platform/display/MovieClip.hpp"
 #include "platform/assets/AssetManifest.hpp"
 #include "platform/bundle/AssetBundle.hpp"
 #include "platform/bundle/ClipDescription.hpp"
@@ -485,6 +490,118 @@ TEST_F(DemoFolder, EveryBundlePictureIsListedAndDecodes) {
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->getPixel32(400, 200) >> 24, 0u);
   EXPECT_EQ(frame->getPixel32(4, 300) >> 24, 255u);
+}
+
+// The demo's libraries loaded as the game loads them: the asset system reads
+// the manifest and the bundles, and the clip libraries build the clips.
+class DemoLibraries : public DemoFolder {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(root());
+    platform::Assets::reset();
+    platform::PassQueue::clear();
+    platform::AssetDecoders decoders;
+    decoders.image = [](const platform::Bytes& bytes) { return platform::BitmapData::fromBytes(bytes); };
+    decoders.sound = [](const platform::Bytes& bytes) { return platform::Sound::fromBytes(bytes); };
+    platform::setAssetDecoders(decoders);
+    platform::installBundleSupport();
+    platform::Assets::setRootPath(std::nullopt);
+    platform::Assets::libraryPaths()[u"default"] = u"./manifest/default.json";
+    for (const char* name : {"loading", "GameStage", "QuestButton", "Bar", "Bar_back"})
+      platform::Assets::bundlePaths()[fromUtf8(name)] = u"./lib/" + fromUtf8(name) + u".zip";
+  }
+  void TearDown() override {
+    platform::Assets::reset();
+    platform::PassQueue::clear();
+    platform::setAssetDecoders({});
+    fs::current_path(previous_);
+  }
+
+  static void load(const char* name) {
+    bool done = false;
+    std::string error;
+    platform::Assets::loadLibrary(fromUtf8(name))
+        .onComplete([&](const std::shared_ptr<platform::AssetLibrary>&) { done = true; })
+        .onError([&](const platform::Value& e) { error = e.is_string() ? e.get<std::string>() : e.dump(); });
+    for (int pass = 0; pass < 100 && platform::PassQueue::pending(); ++pass) {
+      platform::PassQueue::beginPass();
+      platform::PassQueue::deliver();
+    }
+    EXPECT_TRUE(done) << name << ": " << error;
+  }
+
+  static std::shared_ptr<platform::MovieClip> clipAt(const platform::MovieClip& clip, int index) {
+    return index < clip.numChildren() ? std::dynamic_pointer_cast<platform::MovieClip>(clip.getChildAt(index)) : nullptr;
+  }
+
+ private:
+  fs::path previous_;
+};
+
+TEST_F(DemoLibraries, TheDefaultLibraryGivesTheTextsSoundsAndRain) {
+  load("default");
+  for (const char* id : {"data/zarvo.dat", "data/all.dat", "data/settingBord.dat", "data/settingBord_image.dat"}) {
+    const auto text = platform::Assets::getText(fromUtf8(id));
+    ASSERT_TRUE(text) << id;
+    EXPECT_EQ(toUtf8(*text), readText(root() / id)) << id;
+  }
+  const auto sound = platform::Assets::getSound(u"data/audio/goodse.ogg");
+  ASSERT_TRUE(sound);
+  EXPECT_TRUE(sound->hasData());
+  EXPECT_TRUE(platform::Assets::exists(u"data/audio/harbor.ogg", std::optional<String>(u"SOUND")));
+  EXPECT_TRUE(platform::Assets::exists(u"data/ravokePen.ttf", std::optional<String>(u"FONT")));
+  for (const char* id : {"data/img/0/rain.pdat", "data/img/1/rain.pdat"}) {
+    const auto rain = platform::Assets::getBitmapData(fromUtf8(id));
+    ASSERT_TRUE(rain) << id;
+    EXPECT_EQ(rain->width(), 28);
+  }
+}
+
+TEST_F(DemoLibraries, TheLoadingClipSwitchesItsChildrenOnFramesFiveAndEight) {
+  load("loading");
+  const auto root = platform::Assets::getMovieClip(u"loading:");
+  ASSERT_TRUE(root);
+  const auto clip = clipAt(*root, 0);
+  ASSERT_TRUE(clip) << "the root's child 0 is no MovieClip";
+  EXPECT_GE(clip->totalFrames(), 10);
+  clip->gotoAndStop(1);
+  EXPECT_TRUE(clipAt(*clip, 0)) << "the loading clip's child 0 is no MovieClip";
+  clip->gotoAndStop(5);
+  ASSERT_GE(clip->numChildren(), 2);
+  const auto prompt = clipAt(*clip, 1);
+  ASSERT_TRUE(prompt) << "the click prompt is no clip";
+  EXPECT_GE(prompt->totalFrames(), 2);
+  EXPECT_TRUE(prompt->isPlaying());
+  clip->gotoAndStop(8);
+  EXPECT_GE(clip->numChildren(), 3);
+  EXPECT_EQ(clip->getChildAt(1), prompt) << "the prompt is no longer child 1 on frame 8";
+  // A second request builds a clip of its own.
+  const auto other = platform::Assets::getMovieClip(u"loading:");
+  ASSERT_TRUE(other && clipAt(*other, 0));
+  EXPECT_NE(clipAt(*other, 0), clip);
+  EXPECT_EQ(clipAt(*other, 0)->currentFrame(), 1);
+}
+
+TEST_F(DemoLibraries, TheSceneAnswerAndBarClipsHaveTheirShapes) {
+  for (const char* name : {"GameStage", "QuestButton", "Bar", "Bar_back"}) load(name);
+  const auto stage = platform::Assets::getMovieClip(u"GameStage:");
+  ASSERT_TRUE(stage);
+  EXPECT_TRUE(clipAt(*stage, 0)) << "GameStage's child 0 is no MovieClip";
+  EXPECT_GE(stage->numChildren(), 2);
+  EXPECT_NEAR(stage->width(), 800, 1);
+  const auto plate = platform::Assets::getMovieClip(u"QuestButton:");
+  ASSERT_TRUE(plate);
+  EXPECT_NEAR(plate->width(), 300, 1);
+  EXPECT_NEAR(plate->height(), 44, 1);
+  const auto bar = platform::Assets::getMovieClip(u"Bar:");
+  ASSERT_TRUE(bar);
+  // The bar grows from its left edge: its picture starts at the clip's origin.
+  EXPECT_NEAR(bar->getBounds(bar.get()).x, 0, 0.5);
+  EXPECT_NEAR(bar->width(), 520, 1);
+  const auto back = platform::Assets::getMovieClip(u"Bar_back:");
+  ASSERT_TRUE(back);
+  EXPECT_GT(back->width(), bar->width());
 }
 
 TEST(MinimalGame, WritesAFolderWithEveryFileTheGameReads) {
