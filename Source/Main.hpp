@@ -114,4 +114,9 @@ class Main : public platform::Sprite {
  protected:
   // The constructor's steps from the information file on (see above).
   void construct();
+
+ private:
+  // Sets the window to the logical stage size; the window's size holds the
+  // new values when this returns.
+  void resizeWindow(int width, int height);
 };

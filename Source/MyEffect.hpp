@@ -18,6 +18,7 @@
 // vector of zeros, and a tick count below 1 counts as 1 (a segment always
 // ends, and its step is never a division by zero).
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,6 +81,9 @@ class MyEffect {
   // The per-tick step of the current segment, one entry per ColorVector index.
   std::vector<double> ColorChangeP;
   platform::String MY_ID = u"MyEffect";
+  // Where the end report goes; left empty it goes to myMain->AnimationStop.
+  // A test listens here when no whole game stands behind its Main.
+  std::function<void(const platform::String&)> reportAnimationStop;
 
  private:
   const ColorVector& colorAt(int index) const;

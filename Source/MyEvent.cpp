@@ -1,0 +1,365 @@
+#include "MyEvent.hpp"
+
+#include <array>
+
+#include "platform/assets/Assets.hpp"
+#include "platform/core/Error.hpp"
+#include "platform/core/Trace.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "platform/display/MovieClip.hpp"
+#include "platform/display/SimpleButton.hpp"
+
+#include "Main.hpp"
+#include "MyBar.hpp"
+#include "MyEtc.hpp"
+#include "MyImage.hpp"
+#include "MyKazari.hpp"
+#include "MyQuestion.hpp"
+#include "SaveAndLoad.hpp"
+
+using platform::String;
+
+namespace {
+
+// An absent text joins as "null".
+String joined(const std::optional<String>& text) { return text ? *text : String(u"null"); }
+
+String flag(bool value) { return value ? u"true" : u"false"; }
+
+// A layout value as a number; absent (or a JSON null) gives the default.
+double numberOr(const std::optional<platform::Value>& value, double fallback) {
+  if (!value || value->is_null()) return fallback;
+  return platform::toNumber(*value);
+}
+
+int integerOr(const std::optional<platform::Value>& value, int fallback) {
+  if (!value || value->is_null()) return fallback;
+  return platform::toInteger(*value);
+}
+
+// The text after the first ":", or the whole text when it has none.
+String afterFirstColon(const String& text) {
+  const auto colon = text.find(u':');
+  return colon == String::npos ? text : text.substr(colon + 1);
+}
+
+// A key stays out of the story order when one of these first occurs after
+// its first character.
+const std::array<String, 5> recordSuffixes{u"_qst", u"_img", u"_bad", u"_good", u"_ok"};
+
+}  // namespace
+
+MyEvent::MyEvent(Main* owner, const std::optional<String>& story, int basic_width, int basic_height, int image_x,
+                 int image_y, int image_width, int image_height, int text_size, uint32_t /*text_color*/, int text_x,
+                 int text_y, int text_width, int text_height, const std::optional<platform::Value>& kazari_x,
+                 const std::optional<platform::Value>& kazari_y, const std::optional<platform::Value>& qst_max,
+                 const std::optional<platform::Value>& qst_x, const std::optional<platform::Value>& qst_y,
+                 const std::optional<String>& qst_type, const std::optional<platform::Value>& qst_text_size,
+                 std::optional<uint32_t> /*qst_text_color*/, const std::optional<platform::Value>& bar_x,
+                 const std::optional<platform::Value>& bar_y) {
+  // The stage size comes from Main, like the background's.
+  (void)basic_width;
+  (void)basic_height;
+  platform::trace(MY_ID + u"[new]");
+  myMain = owner;
+
+  readStory(story);
+
+  myBackImage = std::make_shared<platform::Bitmap>(
+      std::make_shared<platform::BitmapData>(myMain->basic_width, myMain->basic_height));
+
+  myImage = std::make_shared<MyImage>(myMain, image_width, image_height);
+  myImage->setX(image_x);
+  myImage->setY(image_y);
+  myBackImage->setX(image_x);
+  myBackImage->setY(image_y);
+
+  // The scene frame; its first child holds the pictures, above what the
+  // library drew in it.
+  auto frame = platform::Assets::getMovieClip(ID_GameStage + u":");
+  frame->setX(numberOr(kazari_x, 0));
+  frame->setY(numberOr(kazari_y, 0));
+  addChildAt(frame, 0);
+  auto holder = std::dynamic_pointer_cast<platform::MovieClip>(frame->getChildAt(0));
+  if (!holder) throw platform::Error("Invalid Cast");
+  holder->addChild(myBackImage);
+  holder->addChild(myImage);
+
+  myTextF = MyEtc::createTextField(String(u"へろー"), text_size, 0xFF4D4D4D, text_width, text_height);
+  myTextF->setX(text_x + 5);
+  myTextF->setY(text_y + 5);
+  addChild(myTextF);
+
+  myBar = std::make_shared<MyBar>(this, ID_Bar, ID_Bar_back);
+  myBar->setX(numberOr(bar_x, 0));
+  myBar->setY(numberOr(bar_y, 20));
+  addChild(myBar);
+
+  std::vector<String> labels;
+  if (hasRecord(u"qst")) labels = MyEtc::TextSplit(record(u"qst"), u",");
+  myQuest = std::make_shared<MyQuestion>(this, ID_QuestButton, integerOr(qst_max, 3), qst_type.value_or(u"tate"),
+                                         integerOr(qst_text_size, 24), 0xFF4D4D4D, labels);
+  myQuest->setX(numberOr(qst_x, 10));
+  myQuest->setY(numberOr(qst_y, 10));
+  addChild(myQuest);
+  myQuestF = true;
+
+  platform::trace(MY_ID + u"[new] fin");
+}
+
+MyEvent::~MyEvent() {
+  // The stage button outlives the story in tests; it must not call a
+  // destroyed reader.
+  if (myMain && myMain->StageButton)
+    myMain->StageButton->removeEventListener(platform::MouseEvent::MOUSE_UP, this, &MyEvent::click);
+}
+
+void MyEvent::readStory(const std::optional<String>& story) {
+  for (const String& cut : MyEtc::TextSplit(story, u"&")) {
+    if (cut.empty()) continue;
+    const auto pieces = MyEtc::TextSplit(cut, u"=");
+    const String& key = pieces[0];
+    std::optional<String> value;
+    if (pieces.size() > 1) value = pieces[1];
+    if (key.empty() && value && value->empty()) continue;
+
+    if (key != u"qst") {
+      bool excluded = false;
+      for (const String& suffix : recordSuffixes) {
+        const auto at = key.find(suffix);
+        if (at != String::npos && at >= 1) {
+          excluded = true;
+          break;
+        }
+      }
+      if (!excluded) allEventID.push_back(key);
+    }
+    allEventStr[key] = value;
+  }
+}
+
+std::optional<String> MyEvent::record(const String& key) const {
+  const auto found = allEventStr.find(key);
+  if (found == allEventStr.end()) return std::nullopt;
+  return found->second;
+}
+
+void MyEvent::init() {
+  love = 0;
+  if (myQuestF) {
+    myQuest->init();
+    myBar->init();
+  }
+}
+
+void MyEvent::StageButton_show() {
+  myMain->StageButton->setVisible(true);
+  myMain->StageButton->addEventListener(platform::MouseEvent::MOUSE_UP, this, &MyEvent::click);
+}
+
+void MyEvent::StageButton_hide() {
+  myMain->StageButton->setVisible(false);
+  myMain->StageButton->removeEventListener(platform::MouseEvent::MOUSE_UP, this, &MyEvent::click);
+}
+
+void MyEvent::start() {
+  platform::trace(MY_ID + u"[start]");
+  myBackImage->setBitmapData(SaveAndLoad::getImage(myMain->getImageDir() + u"back" + myMain->image_exp));
+  allEventID_I = 0;
+  lineCount = 0;
+  ReadEvent();
+  StageButton_show();
+}
+
+void MyEvent::reStart() { StageButton_show(); }
+
+void MyEvent::stop() { StageButton_hide(); }
+
+void MyEvent::end() {
+  timerStop();
+  myImage->hide();
+  setVisible(false);
+  StageButton_hide();
+}
+
+void MyEvent::click(platform::MouseEvent&) {
+  platform::trace(MY_ID + u"[click]" + flag(showF));
+  if (showF) {
+    platform::trace(u"--- text all show");
+    timerStop();
+    myTextF->setText(nowLine);
+  } else {
+    ReadLine();
+  }
+}
+
+void MyEvent::ReadEvent(const String& id) {
+  if (id.empty()) {
+    if (allEventID_I < static_cast<int>(allEventID.size()))
+      nowEventID = allEventID[static_cast<std::size_t>(allEventID_I)];
+    else
+      nowEventID.reset();
+  } else {
+    nowEventID = id;
+  }
+  // Before any page runs, so that a ">event" among the first pages reads
+  // the event after this one.
+  allEventID_I += 1;
+
+  const String idText = joined(nowEventID);
+  String picture = u"none";
+  if (hasRecord(idText + u"_img")) picture = joined(record(idText + u"_img"));
+  platform::trace(MY_ID + u"[ReadEvent]id=" + idText + u",imgFile=" + picture);
+  if (picture == u"none")
+    myImage->hide();
+  else
+    myImage->show(myMain->getImageDir() + picture + myMain->image_exp);
+
+  allNowLine = MyEtc::TextSplit(nowEventID ? record(*nowEventID) : std::nullopt, u"\n\n");
+  lineI = 0;
+  lineCount = 0;
+  ReadLine();
+}
+
+void MyEvent::ReadEvent_start(const std::optional<String>& text) {
+  allNowLine = MyEtc::TextSplit(text, u"\n\n");
+  lineI = 0;
+  lineCount = 0;
+  ReadLine();
+}
+
+void MyEvent::ReadLine() {
+  for (;;) {
+    const int pages = static_cast<int>(allNowLine.size());
+    if (lineI >= pages) {
+      platform::trace(MY_ID + u"[ReadLine][fin]" + platform::integerText(lineI) + u"," +
+                      platform::integerText(pages));
+      if (myQuestF) {
+        platform::trace(u" --- >  quest ");
+        QuestionStart();
+      }
+      return;
+    }
+
+    nowLine = platform::trim(allNowLine[static_cast<std::size_t>(lineI)]);
+    platform::trace(MY_ID + u"[ReadLine]" + platform::integerText(lineI) + u"," + nowLine);
+
+    if (nowLine.empty() || nowLine[0] != u'>') {
+      myTextF->setText(String());
+      textI = 0;
+      showF = true;
+      myTimer.addEventListener(platform::TimerEvent::TIMER, this, &MyEvent::updateAnimation);
+      myTimer.start();
+      lineI += 1;
+      return;
+    }
+
+    platform::trace(u"> in");
+    if (nowLine.starts_with(u">bgm")) {
+      myMain->BGM(afterFirstColon(nowLine));
+      lineI += 1;
+      continue;  // the next page follows at once
+    }
+    if (nowLine == u">event") {
+      ReadEvent();
+      return;
+    }
+    if (nowLine == u">jdg") {
+      platform::trace(u"-----");
+      platform::trace(u"jdg:" + platform::integerText(love) + u">=60?");
+      platform::trace(u"-----");
+      ReadEvent(love >= 60 ? u"goodend" : u"badend");
+      return;
+    }
+    if (nowLine == u">kazari:stop") {
+      myMain->myKazari->stop();
+    } else if (nowLine == u">kazari:start") {
+      myMain->myKazari->start();
+    } else if (nowLine.starts_with(u">move")) {
+      const auto names = MyEtc::TextSplit(afterFirstColon(nowLine), u":");
+      const String dir = myMain->getImageDir();
+      const String second = names.size() > 1 ? names[1] : String(u"null");
+      myImage->fadeout_start(dir + names[0] + myMain->image_exp, dir + second + myMain->image_exp);
+      stop();
+    } else if (nowLine == u">end") {
+      end();
+      myMain->SecneEnding();
+      return;
+    } else if (nowLine == u">badend") {
+      end();
+      myMain->SecneEnding_forBadEnd();
+      return;
+    }
+    // Every other command waits for a click.
+    lineI += 1;
+    return;
+  }
+}
+
+void MyEvent::updateAnimation(platform::TimerEvent&) {
+  myTextF->setText(nowLine.substr(0, static_cast<std::size_t>(textI)));
+  textI += 1;
+  if (textI > static_cast<int>(nowLine.size())) timerStop();
+}
+
+void MyEvent::timerStop() {
+  showF = false;
+  myTimer.removeEventListener(platform::TimerEvent::TIMER, this, &MyEvent::updateAnimation);
+  myTimer.stop();
+}
+
+void MyEvent::setTimerDelay(int ms) { myTimer.setDelay(ms); }
+
+void MyEvent::QuestionStart() {
+  platform::trace(MY_ID + u"[QuestionStart]");
+  stop();
+  myBar->start();
+  myQuest->start();
+}
+
+void MyEvent::QuestionClick(const String& answer) {
+  const String idText = joined(nowEventID);
+  platform::trace(MY_ID + u"[QuestionClick]nowEventID = " + idText);
+  myBar->stop();
+  myQuest->stop();
+  reStart();
+
+  // An answer matches a tier when it first occurs in ":" + the tier's text
+  // after the leading ":", so the empty answer never does.
+  const auto matches = [&](const String& suffix) {
+    const String tier = u":" + joined(record(idText + suffix));
+    const auto at = tier.find(answer);
+    return at != String::npos && at >= 1;
+  };
+
+  String reaction;
+  String se = ID_GOOD_SE;
+  if (matches(u"_ok")) {
+    platform::trace(u"-- hit [ok]");
+    love += 10;
+    reaction = u"_good";
+  } else if (hasRecord(idText + u"_ok2") && matches(u"_ok2")) {
+    platform::trace(u"-- hit [ok2]");
+    love += 8;
+    reaction = u"_good2";
+  } else if (!hasRecord(idText + u"_ok2") && hasRecord(idText + u"_ok3") && matches(u"_ok3")) {
+    platform::trace(u"-- hit [ok3]");
+    love += 5;
+    reaction = u"_good3";
+  } else {
+    platform::trace(u"-- [nohit]");
+    love -= 1;
+    reaction = u"_bad";
+    se = ID_BAD_SE;
+  }
+  myMain->SE(se);
+  if (love > 200) love = 200;
+  if (love < -100) love = -100;
+
+  allNowLine = MyEtc::TextSplit(joined(record(idText + reaction)) + u"\n\n>event", u"\n\n");
+  lineI = 0;
+  lineCount = 0;
+  ReadLine();
+}
+
+void MyEvent::QuestionFin_inbar() { QuestionClick(u"無"); }
