@@ -280,7 +280,11 @@ void DisplayObject::drawMasked(const RenderState& state) const {
 EventDispatcher* DisplayObject::eventParent() const { return parent_; }
 
 void DisplayObject::prepareEvent(Event& event) {
-  if (auto* mouse = dynamic_cast<MouseEvent*>(&event)) {
+  // A mouse event made by hand gets its target's coordinates when it
+  // reaches that target.
+  auto* mouse = dynamic_cast<MouseEvent*>(&event);
+  if (mouse && event.target == this && event.eventPhase == EventPhase::AtTarget && mouse->localX == 0 &&
+      mouse->localY == 0) {
     const Point local = globalToLocal({mouse->stageX, mouse->stageY});
     mouse->localX = local.x;
     mouse->localY = local.y;
