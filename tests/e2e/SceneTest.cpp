@@ -98,6 +98,21 @@ TEST_F(SceneTest, TheLogicalStageIsScaledAndCentredInTheResizedWindow) {
   }
 }
 
+TEST_F(SceneTest, ARightClickShowsAndHidesTheSettingsBoardOverTheStageButton) {
+  // Before loading has ended a right click does nothing. Afterwards it shows
+  // the main board at (30, 30): a press there chooses a board option and
+  // never reaches the stage button; a second right click hides it again.
+  const auto result = play({"--passes", "80", "--script",
+                            script("2 rightclick 400 300\n66 rightclick 400 300\n70 click 40 40\n"
+                                   "72 rightclick 400 300\n75 click 40 40\n")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const int setting = result.find("[Setting]sound,0");
+  ASSERT_GE(setting, 0) << result.out;
+  const int click = result.find("[click]LOADING_OK");
+  EXPECT_GT(click, setting);
+  EXPECT_EQ(result.count("[click]LOADING_OK"), 1);
+}
+
 TEST_F(SceneTest, QuitEndsTheRunAtItsPassWithExitCodeZero) {
   const auto result = play({"--passes", "500", "--script", script("20 quit\n")});
   EXPECT_EQ(result.exitCode, 0);
