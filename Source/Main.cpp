@@ -11,7 +11,18 @@
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Stage.hpp"
 
+#include "ANIMATION_REPEAT_TYPE.hpp"
+#include "ColorVector.hpp"
+#include "MyAnimation.hpp"
+#include "MyEvent.hpp"
+#include "MyImage.hpp"
+#include "MyKazari.hpp"
 #include "MyLoading.hpp"
+#include "SaveAndLoad.hpp"
+#if __has_include("SettingBorad.hpp")
+#include "SettingBorad.hpp"
+#define ZARVO_SETTING_BOARDS 1
+#endif
 #include "SePlayer.hpp"
 #include "SongPlayer.hpp"
 
@@ -120,7 +131,7 @@ void Main::AnimeProgress(int loaded, int total) {
 
 String Main::getDataDir() { return data_dir; }
 
-String Main::getImageDir() { return image_dir + platform::integerText(image_choice) + u"/"; }
+String Main::getImageDir() { return pictureSetDir(); }
 
 void Main::BGM(const String& name) { mySound->BGM(sound_dir + name + sound_exp); }
 
@@ -128,22 +139,70 @@ void Main::SE(const String& name) { mySe->SE(sound_dir + name + sound_exp); }
 
 void Main::init() {
   platform::trace(u"[init]");
-  auto traceKey = [this](const String& key) {
-    if (hasKey(cstr, key)) platform::trace(u"cstr." + key + u":" + platform::textForm(keyValue(cstr, key)));
+  // Each of these keys that is present is traced as it is read.
+  auto read = [this](const String& key) -> std::optional<Value> {
+    if (!hasKey(cstr, key)) return std::nullopt;
+    const Value& value = keyValue(cstr, key);
+    static const String traced[] = {u"text_color",      u"text_size",        u"image_anime_type",
+                                    u"image_lasttrans", u"image_firsttrans", u"image_trans_repeatcount",
+                                    u"image_trans_delay"};
+    for (const auto& name : traced) {
+      if (name == key) platform::trace(u"cstr." + key + u":" + platform::textForm(value));
+    }
+    return value;
   };
-  traceKey(u"text_color");
-  traceKey(u"text_size");
+  auto integer = [&](const String& key, int absent) {
+    auto value = read(key);
+    return value ? platform::toInteger(*value) : absent;
+  };
+
+  const auto textColorValue = read(u"text_color");
+  const uint32_t text_color =
+      textColorValue ? static_cast<uint32_t>(platform::toParsedInteger(*textColorValue).value_or(0)) : 0xFF000000u;
+  const int text_size = integer(u"text_size", 24);
   const auto story = platform::Assets::getText(data_dir + u"all.dat");
-  (void)story;
-  traceKey(u"image_anime_type");
-  traceKey(u"image_lasttrans");
-  traceKey(u"image_firsttrans");
-  traceKey(u"image_trans_repeatcount");
-  traceKey(u"image_trans_delay");
+
+  std::optional<String> qst_type;
+  if (auto value = read(u"qst_type")) qst_type = platform::toText(*value);
+  std::optional<uint32_t> qst_text_color;
+  if (auto value = read(u"qst_text_color")) {
+    if (auto parsed = platform::toParsedInteger(*value)) qst_text_color = static_cast<uint32_t>(*parsed);
+  }
+  myEvent = std::make_shared<MyEvent>(
+      this, story, basic_width, basic_height, integer(u"image_x", 0), integer(u"image_y", 0), integer(u"image_width", 0),
+      integer(u"image_height", 0), text_size, text_color, integer(u"text_x", 0), integer(u"text_y", 0),
+      integer(u"text_width", 0), integer(u"text_height", 0), read(u"kazari_x"), read(u"kazari_y"), read(u"qst_max"),
+      read(u"qst_x"), read(u"qst_y"), qst_type, read(u"qst_text_size"), qst_text_color, read(u"bar_x"),
+      read(u"bar_y"));
+
+  ANIMATION_REPEAT_TYPE repeatType = ANIMATION_REPEAT_TYPE::NONE;
+  if (auto value = read(u"image_anime_type")) repeatType = ANIMATION_REPEAT_TYPE_byName(platform::textForm(*value));
+  auto colour = [&](const String& key) -> std::optional<ColorVector> {
+    auto value = read(key);
+    if (!value) return std::nullopt;
+    auto numbers = platform::toNumberList(*value);
+    if (!numbers) return std::nullopt;
+    return ColorVector(std::move(*numbers));
+  };
+  const auto lastColor = colour(u"image_lasttrans");
+  const auto firstColor = colour(u"image_firsttrans");
+  const int repeatCount = integer(u"image_trans_repeatcount", 10);
+  const int delay = integer(u"image_trans_delay", 100);
+  myEvent->myImage->setTrans(delay, repeatCount, repeatType, firstColor, lastColor);
+  myEvent->setVisible(false);
+  myStage->addChild(myEvent);
 
   myMovieClip = std::make_shared<platform::MovieClip>();
   myMovieClip->setVisible(false);
   myStage->addChild(myMovieClip);
+
+  myAnimation = std::make_shared<MyAnimation>(this);
+  myAnimation->setVisible(false);
+  myStage->addChild(myAnimation);
+
+  myKazari = std::make_shared<MyKazari>(this, SaveAndLoad::getImage(pictureSetDir() + u"rain" + image_exp));
+  myKazari->setVisible(true);
+  myStage->addChild(myKazari);
 
   // The click prompt: child 1 of the loading clip on its frame 5.
   auto root = platform::Assets::getMovieClip(u"loading:");
@@ -163,12 +222,56 @@ void Main::init() {
   StageButton = std::make_shared<platform::SimpleButton>(prompt, nullptr, nullptr, hitArea);
   myStage->addChild(StageButton);
 
+#ifdef ZARVO_SETTING_BOARDS
+  mySettingBorad = std::make_shared<SettingBorad>(this);
+  mySettingBorad->setVisible(false);
+  mySettingBorad->setX(30);
+  mySettingBorad->setY(30);
+  myStage->addChild(mySettingBorad);
+#endif
   stage()->addEventListener(platform::MouseEvent::RIGHT_CLICK, this, &Main::rightClick);
+#ifdef ZARVO_SETTING_BOARDS
+  mySettingBorad_image = std::make_shared<SettingBorad>(this, u"_image");
+  mySettingBorad_image->setVisible(false);
+  mySettingBorad_image->setX(30);
+  mySettingBorad_image->setY(300);
+  myStage->addChild(mySettingBorad_image);
+#endif
 }
+
+// Shows or hides a settings board, when the boards exist.
+void Main::showBoard(const std::shared_ptr<SettingBorad>& board, bool shown) {
+#ifdef ZARVO_SETTING_BOARDS
+  if (board) board->setVisible(shown);
+#else
+  (void)board;
+  (void)shown;
+#endif
+}
+
+String Main::pictureSetDir() const { return image_dir + platform::integerText(image_choice) + u"/"; }
+
+namespace {
+
+// From fully transparent to the unchanged picture.
+ColorListPtr fadeIn() {
+  return std::make_shared<ColorList>(ColorList{ColorVector{1, 1, 1, 0, 0, 0, 0, 0}, ColorVector{1, 1, 1, 1, 0, 0, 0, 0}});
+}
+
+// From the unchanged picture to green +30 and blue +60.
+ColorListPtr titleTint() {
+  return std::make_shared<ColorList>(
+      ColorList{ColorVector{1, 1, 1, 1, 0, 0, 0, 0}, ColorVector{1, 1, 1, 1, 0, 30, 60, 0}});
+}
+
+}  // namespace
 
 void Main::SecenInit() {
   platform::trace(u"[SecenInit]");
-  if (myMovieClip) myMovieClip->setVisible(false);
+  myEvent->init();
+  myEvent->setVisible(false);
+  myMovieClip->setVisible(false);
+  myAnimation->setVisible(false);
 }
 
 void Main::SecneLoading() {
@@ -187,19 +290,34 @@ void Main::SecneLoading_ok() {
 
 void Main::SecneOpening() {
   platform::trace(u"[SecneOpening]");
+  showBoard(mySettingBorad_image, false);
   stageF = STAGE_F::OPENING;
+  myKazari->start();
   mySound->stop();
   myLoading->setVisible(false);
+  myAnimation->init();
+  const String folder = pictureSetDir();
+  myAnimation->add(folder + u"title.jpg", u"opening", 10, 90, ANIMATION_REPEAT_TYPE::FIN, fadeIn(), false);
+  myAnimation->add(folder + u"title_str" + image_exp, u"opening", 10, 90, ANIMATION_REPEAT_TYPE::FIN, fadeIn(), true);
+  myAnimation->clearStart();
+  myAnimation->setVisible(true);
   StageButton_show();
 }
 
 void Main::SecneOpening_nextTitle() {
   platform::trace(u"[SecneOpening_nextTitle]");
   stageF = STAGE_F::TITLE;
+  myAnimation->stopAll();
+  myAnimation->add(pictureSetDir() + u"start" + image_exp, u"opening", 10, 90, ANIMATION_REPEAT_TYPE::LOOP, titleTint(),
+                   true);
+  myAnimation->nextStart();
+  showBoard(mySettingBorad_image, true);
 }
 
 void Main::SecneTitle_nextEvent() {
   platform::trace(u"[SecneTitle_nextEvent]");
+  myAnimation->setVisible(false);
+  showBoard(mySettingBorad_image, false);
   StageButton_hide();
   SecneEventStart();
 }
@@ -207,20 +325,50 @@ void Main::SecneTitle_nextEvent() {
 void Main::SecneEventStart() {
   platform::trace(u"[SecneEventStart]");
   stageF = STAGE_F::EVENT;
+  myEvent->setVisible(true);
+  myEvent->start();
+}
+
+void Main::playEnding(const String& id) {
+  stageF = STAGE_F::ENDING;
+  myEvent->end();
+  myAnimation->init();
+  const String folder = pictureSetDir();
+  myAnimation->add(folder + id + image_exp, id, 10, 30, ANIMATION_REPEAT_TYPE::FIN, fadeIn(), false);
+  myAnimation->add(folder + id + u"_str" + image_exp, id, 10, 30, ANIMATION_REPEAT_TYPE::FIN, fadeIn(), true);
+  myAnimation->clearStart();
+  myAnimation->setVisible(true);
 }
 
 void Main::SecneEnding() {
   platform::trace(u"[SecneEnding]");
-  stageF = STAGE_F::ENDING;
+  playEnding(u"goodend");
 }
 
 void Main::SecneEnding_forBadEnd() {
   platform::trace(u"[SecneEnding]");
-  stageF = STAGE_F::ENDING;
+  playEnding(u"badend");
 }
 
 void Main::AnimationStop(const String& effectId) {
   platform::trace(u"[AnimationStop]" + effectId);
+  if (effectId == u"myImage_fadeout") {
+    myEvent->myImage->fadeout_end();
+    myEvent->reStart();
+  } else if (effectId == u"opening") {
+    if (myAnimation->stop()) {
+      myAnimation->nextStart();
+    } else {
+      SecneOpening_nextTitle();
+    }
+  } else if (effectId == u"badend" || effectId == u"goodend") {
+    if (myAnimation->stop()) {
+      myAnimation->nextStart();
+    } else {
+      stageF = STAGE_F::END;
+      StageButton_show();
+    }
+  }
 }
 
 void Main::Setting(const String& key, int value) {
@@ -228,6 +376,14 @@ void Main::Setting(const String& key, int value) {
   if (key == u"sound") {
     mySe->setVolume(value);
     mySound->setVolume(value);
+  } else if (key == u"e") {
+    if (value == image_choice) return;
+    if (stageF != STAGE_F::OPENING && stageF != STAGE_F::TITLE) return;
+    image_choice = value;
+    myKazari->setImage(platform::Assets::getBitmapData(image_dir + platform::integerText(value) + u"/rain" + image_exp));
+    SecneOpening();
+  } else if (key == u"textSpeed") {
+    myEvent->setTimerDelay(value * 10);
   }
 }
 
@@ -272,6 +428,9 @@ void Main::resize(platform::Event&) {
 }
 
 void Main::rightClick(platform::MouseEvent&) {
+  #ifdef ZARVO_SETTING_BOARDS
+  if (mySettingBorad) mySettingBorad->setVisible(!mySettingBorad->visible());
+#endif
 }
 
 void Main::stageClick(platform::MouseEvent&) {
@@ -293,4 +452,8 @@ void Main::MovieEnter_forEnding(platform::Event&) {
   if (myMovieClip->currentFrame() + 1 != myMovieClip->totalFrames()) return;
   myMovieClip->stop();
   myMovieClip->removeEventListener(platform::Event::ENTER_FRAME, this, &Main::MovieEnter_forEnding);
+  myAnimation->init();
+  myAnimation->add(pictureSetDir() + u"goodend" + image_exp, u"goodend", 10, 10, ANIMATION_REPEAT_TYPE::FIN, fadeIn(),
+                   false);
+  myAnimation->clearStart();
 }

@@ -9,6 +9,14 @@
 // to their objects). The start-up's real construction, the information file
 // onwards, is construct(), which DocumentClass runs once the object is on the
 // stage, since it needs the stage.
+//
+// What Main asks of the scene objects (init, the scenes): MyEvent's
+// constructor with the information keys as MyEvent.hpp lists them, its init,
+// start, end, reStart, setTimerDelay and myImage (setTrans, fadeout_end);
+// MyAnimation(this) with init, add, clearStart, nextStart, stop, stopAll;
+// MyKazari(this, picture) with start and setImage; the settings boards as
+// SettingBorad(this) (the main board) and SettingBorad(this, u"_image"), both
+// display objects.
 
 #include <memory>
 #include <optional>
@@ -119,4 +127,9 @@ class Main : public platform::Sprite {
   // Sets the window to the logical stage size; the window's size holds the
   // new values when this returns.
   void resizeWindow(int width, int height);
+  // image_dir + image_choice + "/": the folder of the current picture set.
+  platform::String pictureSetDir() const;
+  // The two pictures of an ending ("goodend" or "badend", and its "_str").
+  void playEnding(const platform::String& id);
+  static void showBoard(const std::shared_ptr<SettingBorad>& board, bool shown);
 };

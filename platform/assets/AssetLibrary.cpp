@@ -202,6 +202,8 @@ void AssetLibrary::loadAsset(const String& symbol) {
 }
 
 AssetLibrary::LoadFuture AssetLibrary::load() {
+  if (loaded_) return LoadFuture::completed(shared_from_this());
+  if (loadFailure_) return LoadFuture::failed(*loadFailure_);
   if (loading_) return loading_->future();
   loading_.emplace();
   const Promise<std::shared_ptr<AssetLibrary>> promise = *loading_;
@@ -235,13 +237,16 @@ void AssetLibrary::runLoad(const Promise<std::shared_ptr<AssetLibrary>>& promise
     if (failed) {
       String message = u"Error loading asset \"" + symbol + u"\"";
       if (!failure.empty()) message += u": " + failure;
-      promise.fail(Value(toUtf8(message)));
+      loadFailure_ = Value(toUtf8(message));
+      loading_.reset();
+      promise.fail(*loadFailure_);
       return;
     }
     loaded += size;
     promise.progress(loaded, total);
   }
   loaded_ = true;
+  loading_.reset();
   promise.complete(shared_from_this());
 }
 

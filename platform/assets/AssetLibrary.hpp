@@ -83,8 +83,9 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
   // the entries read so far against totalSize(). The library counts as loaded
   // when all are; it then completes with itself. A failed read fails the load
   // with "Error loading asset \"" + symbol + "\"" (+ ": " + the read's text).
-  // Calling load again gives the same future. The library must be owned by
-  // a std::shared_ptr.
+  // Calling load again gives the same load: the pending future while it
+  // runs, afterwards a future settled the same way. The library must be
+  // owned by a std::shared_ptr.
   virtual LoadFuture load();
 
   bool isLoaded() const { return loaded_; }
@@ -119,7 +120,10 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
   void runLoad(const Promise<std::shared_ptr<AssetLibrary>>& promise);
 
   bool loaded_ = false;
+  // Held only while the load runs: a completed future holds the library, so
+  // keeping it would keep the library alive for ever.
   std::optional<Promise<std::shared_ptr<AssetLibrary>>> loading_;
+  std::optional<Value> loadFailure_;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/display/FilterPainting.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/MouseEvent.hpp"
 
@@ -196,7 +197,7 @@ ColorTransform DisplayObject::childColorTransform(const ColorTransform& parentCo
 }
 
 bool DisplayObject::drawnPlainly() const {
-  return visible_ && maskUsers_ == 0 && !mask_ && blendMode_ == BlendMode::NORMAL;
+  return visible_ && maskUsers_ == 0 && !mask_ && blendMode_ == BlendMode::NORMAL && filters_.empty();
 }
 
 void DisplayObject::renderAsChild(const RenderState& parentState) const {
@@ -217,14 +218,16 @@ void DisplayObject::renderWith(RenderState state, BlendMode blendMode, double la
   if (ct.alphaMultiplier <= 0 && ct.alphaOffset <= 0) return;  // nothing of it can show
   if (layerAlpha <= 0) return;
   cairo_t* cairo = state.cairo;
-  const bool layered = blendMode != BlendMode::NORMAL || mask_ || layerAlpha < 1;
+  const bool layered = blendMode != BlendMode::NORMAL || mask_ || layerAlpha < 1 || !filters_.empty();
   if (!layered) {
     drawMasked(state);
     return;
   }
   cairo_save(cairo);
   // The layer needs to cover only what the object can reach.
-  const Rectangle area = boundsUnder(state.matrix);
+  Rectangle area = boundsUnder(state.matrix);
+  const double reach = filterReach(filters_);
+  area = Rectangle(area.x - reach, area.y - reach, area.width + 2 * reach, area.height + 2 * reach);
   cairo_identity_matrix(cairo);
   cairo_rectangle(cairo, std::floor(area.x), std::floor(area.y), std::ceil(area.right()) - std::floor(area.x),
                   std::ceil(area.bottom()) - std::floor(area.y));
@@ -232,6 +235,11 @@ void DisplayObject::renderWith(RenderState state, BlendMode blendMode, double la
   cairo_push_group(cairo);
   drawMasked(state);
   cairo_pattern_t* content = cairo_pop_group(cairo);
+  cairo_surface_t* layerSurface = nullptr;
+  if (!filters_.empty() && cairo_pattern_get_surface(content, &layerSurface) == CAIRO_STATUS_SUCCESS &&
+      cairo_surface_get_type(layerSurface) == CAIRO_SURFACE_TYPE_IMAGE) {
+    applyFilters(layerSurface, filters_);
+  }
   cairo_set_source(cairo, content);
   if (mask_) {
     // The mask is placed where it stands in the display list, relative to us.
@@ -272,7 +280,11 @@ void DisplayObject::drawMasked(const RenderState& state) const {
 EventDispatcher* DisplayObject::eventParent() const { return parent_; }
 
 void DisplayObject::prepareEvent(Event& event) {
-  if (auto* mouse = dynamic_cast<MouseEvent*>(&event)) {
+  // A mouse event made by hand gets its target's coordinates when it
+  // reaches that target.
+  auto* mouse = dynamic_cast<MouseEvent*>(&event);
+  if (mouse && event.target == this && event.eventPhase == EventPhase::AtTarget && mouse->localX == 0 &&
+      mouse->localY == 0) {
     const Point local = globalToLocal({mouse->stageX, mouse->stageY});
     mouse->localX = local.x;
     mouse->localY = local.y;

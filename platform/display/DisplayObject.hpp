@@ -48,8 +48,8 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   // The size of the bounds in the parent's coordinates; setting one scales.
   double width() const;
   double height() const;
-  void setWidth(double value);
-  void setHeight(double value);
+  virtual void setWidth(double value);
+  virtual void setHeight(double value);
 
   bool visible() const { return visible_; }
   void setVisible(bool value) { visible_ = value; }
@@ -61,6 +61,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
 
   BlendMode blendMode() const { return blendMode_; }
   void setBlendMode(BlendMode mode) { blendMode_ = mode; }
+  // Drawn on the object's finished picture (FilterPainting.hpp).
   const std::vector<BitmapFilter>& filters() const { return filters_; }
   void setFilters(std::vector<BitmapFilter> filters) { filters_ = std::move(filters); }
   bool cacheAsBitmap() const { return cacheAsBitmap_; }
@@ -118,7 +119,8 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   // parent drawn with the given ones.
   Matrix childMatrix(const Matrix& parentMatrix) const;
   ColorTransform childColorTransform(const ColorTransform& parentColorTransform) const;
-  // Whether the object is drawn plainly: visible, no mask, no blend mode.
+  // Whether the object is drawn plainly: visible, no mask, no blend mode,
+  // no filters.
   bool drawnPlainly() const;
   // Draws this object as a child: its own matrix, colour transform, alpha,
   // blend mode and visibility applied on top of the parent's state.

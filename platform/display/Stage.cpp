@@ -94,6 +94,11 @@ void Stage::send(InteractiveObject* target, const String& type) {
   const auto keep = target == this ? nullptr : target->weak_from_this().lock();
   MouseEvent event(type, true, false, pointerX_, pointerY_);
   event.buttonDown = buttonDown_;
+  // The point in the target's own coordinates, the same for every listener
+  // up the bubbling path.
+  const Point local = target->globalToLocal({pointerX_, pointerY_});
+  event.localX = local.x;
+  event.localY = local.y;
   target->dispatchEvent(event);
 }
 

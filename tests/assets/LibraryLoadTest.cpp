@@ -29,10 +29,10 @@ TEST_F(LibraryLoadTest, CompletionArrivesInALaterPassThanTheRequest) {
   future.onComplete([&](const std::shared_ptr<AssetLibrary>&) { late = true; });
   EXPECT_TRUE(late);
 
-  // A registered library gives its own load again.
-  EXPECT_TRUE(Assets::loadLibrary(u"default") == future ||
-              Assets::loadLibrary(u"default") == Assets::getLibrary(u"default")->load());
-  EXPECT_TRUE(Assets::loadLibrary(u"default").isComplete());
+  // A registered library gives its own load again, complete at once.
+  const auto again = Assets::loadLibrary(u"default");
+  ASSERT_TRUE(again.isComplete());
+  EXPECT_EQ(*again.value(), Assets::getLibrary(u"default"));
 }
 
 TEST_F(LibraryLoadTest, OlderManifestsCarryTheirListAsSerializedText) {
@@ -65,6 +65,14 @@ TEST_F(LibraryLoadTest, ProgressCountsTheSizesOfPreloadEntries) {
   EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{{10, 40}, {40, 40}}));
 }
 
+TEST_F(LibraryLoadTest, ALoadedLibraryThatIsDroppedIsFreed) {
+  write("a.txt", "A");
+  std::weak_ptr<AssetLibrary> dropped = loadDefault(R"({"assets": [{"id": "a", "path": "../a.txt", "type": "TEXT", "preload": true}]})");
+  ASSERT_FALSE(dropped.expired());
+  Assets::reset();
+  EXPECT_TRUE(dropped.expired());
+}
+
 TEST_F(LibraryLoadTest, FailedLoadsSayWhy) {
   Assets::libraryPaths()[u"default"] = u"./manifest/default.json";
   EXPECT_EQ(loadFailure(u"default"), "There is no asset library with an ID of \"default\"");
@@ -89,6 +97,10 @@ TEST_P(PreloadFailureTest, FailsTheLoadWithTheEntrysError) {
   write("manifest/default.json", std::string(R"({"rootPath": "../", "assets": [)") + GetParam().entry + "]}");
   Assets::libraryPaths()[u"default"] = u"./manifest/default.json";
   EXPECT_EQ(loadFailure(u"default"), GetParam().message);
+  // The library stays registered with its failed load.
+  const auto again = Assets::loadLibrary(u"default");
+  ASSERT_TRUE(again.isError());
+  EXPECT_EQ(textForm(*again.error()), fromUtf8(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(

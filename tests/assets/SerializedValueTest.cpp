@@ -81,7 +81,8 @@ TEST(SerializedValueTest, ReadsTheOtherLetters) {
   EXPECT_EQ(read("v1000"), Value::parse(R"({"date": 1000})"));
   const Value bytes = read("s4:AQID");
   ASSERT_TRUE(bytes.is_binary());
-  EXPECT_EQ(bytes.get_binary(), (std::vector<std::uint8_t>{1, 2, 3}));
+  const std::vector<std::uint8_t> decoded(bytes.get_binary().begin(), bytes.get_binary().end());
+  EXPECT_EQ(decoded, (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(read("cy5:Pointy1:xi3g"), Value::parse(R"({"class": "Point", "fields": {"x": 3}})"));
   EXPECT_EQ(read("wy5:Colory3:Red:0"), Value::parse(R"({"enum": "Color", "constructor": "Red", "arguments": []})"));
   EXPECT_EQ(read("jy5:Color:2:1i7"), Value::parse(R"({"enum": "Color", "index": 2, "arguments": [7]})"));

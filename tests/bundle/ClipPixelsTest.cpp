@@ -6,6 +6,7 @@
 
 #include "platform/assets/AssetDecoders.hpp"
 #include "platform/bundle/AnimateLibrary.hpp"
+#include "platform/core/Error.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "tests/bundle/BundleFixture.hpp"
@@ -29,7 +30,7 @@ const char* kDescription = R"({"frameRate": 30, "root": 0, "symbols": [
      "colorTransform": [10, 10, 10, 20, 0, 0, 0, 0]},
     {"type": 0, "id": 7, "symbol": 2, "depth": 7, "matrix": [1, 0, 0, 1, 2400, 800],
      "colorTransform": [20, 20, 20, 20, 0, 0, 0, 0]}]}]},
-  {"type": 0, "id": 1, "path": "img/p.png", "alpha": "img/p_a.png"},
+  {"type": 0, "id": 1, "className": "Pic", "path": "img/p.png", "alpha": "img/p_a.png"},
   {"type": 4, "id": 2, "commands": [1, 16711680, 1, 8, 0, 0, 7, 400, 0, 7, 400, 400, 7, 0, 400, 5]},
   {"type": 4, "id": 3, "commands": [1, 65280, 1, 8, 0, 0, 7, 200, 0, 7, 200, 400, 7, 0, 400, 5]},
   {"type": 6, "id": 4, "records": [{"fontID": 5, "color": 4278190335, "offset": [0, 200], "fontHeight": 200,
@@ -95,6 +96,14 @@ TEST_F(ClipPixels, BitmapTakesItsAlphaFromTheMaskPicturesRedChannel) {
   const auto cached = library_->cachedImage(u"img/p.png");
   ASSERT_TRUE(cached);
   EXPECT_EQ(cached->getPixel32(8, 5) >> 24, 0u);
+}
+
+TEST_F(ClipPixels, BitmapClassNameNamesItsPicture) {
+  const auto picture = Assets::getBitmapData(u"lib:Pic");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture, library_->cachedImage(u"img/p.png"));
+  EXPECT_EQ(picture->getPixel32(2, 2), 0xFF00FF00u);
+  EXPECT_THROW(Assets::getBitmapData(u"lib:NoPic"), Error);
 }
 
 TEST_F(ClipPixels, StaticTextFillsItsGlyphOutlinesAlongThePen) {

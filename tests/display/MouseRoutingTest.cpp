@@ -225,17 +225,20 @@ TEST(MouseRouting, ButtonStateFollowsThePointer) {
   EXPECT_EQ(a->mouseState(), SimpleButton::State::Up);
 }
 
-TEST(MouseRouting, LocalCoordinatesAreTheListenersOwn) {
+TEST(MouseRouting, LocalCoordinatesAreTheTargetsOwnAllTheWayUp) {
   Stage stage(100, 100);
-  auto a = button(20, 30, 50, 50);
-  stage.addChild(a);
-  double localX = -1, localY = -1;
-  a->addEventListener(MouseEvent::MOUSE_DOWN, [&](Event& event) {
+  auto layer = std::make_shared<Sprite>();
+  layer->setX(10);
+  auto a = button(10, 30, 50, 50);
+  layer->addChild(a);
+  stage.addChild(layer);
+  std::vector<Point> seen;
+  const auto record = [&](Event& event) {
     auto& mouse = static_cast<MouseEvent&>(event);
-    localX = mouse.localX;
-    localY = mouse.localY;
-  });
+    seen.emplace_back(mouse.localX, mouse.localY);
+  };
+  a->addEventListener(MouseEvent::MOUSE_DOWN, record);
+  stage.addEventListener(MouseEvent::MOUSE_DOWN, record);
   stage.mouseDown(25, 40);
-  EXPECT_DOUBLE_EQ(localX, 5);
-  EXPECT_DOUBLE_EQ(localY, 10);
+  EXPECT_EQ(seen, (std::vector<Point>{{5, 10}, {5, 10}}));
 }

@@ -266,3 +266,19 @@ TEST_F(MyEffectTest, ShortListsAndTickCountsBelowOneStaySafe) {
   passes(4);
   expectColour(colourOf(*target_), ColorVector(), "nothing to walk");
 }
+
+TEST(MyEffectReport, GoesToMainAnimationStopByDefault) {
+  // A Main built for the test (no stage, no files); "myImage" is an id that
+  // Main only traces, so nothing else of the game is needed.
+  platform::Application app(std::make_unique<platform::VirtualClock>());
+  Main main;
+  auto target = std::make_shared<Bitmap>();
+  MyEffect effect(&main);
+  effect.set(target, u"myImage", 10, 3, ANIMATION_REPEAT_TYPE::FIN);
+  effect.init();
+  effect.start();
+  const auto early = effecttest::traceLinesOf([&] { app.runPasses(2); });
+  EXPECT_EQ(effecttest::linesEndingWith(early, "[AnimationStop]myImage"), 0);
+  const auto lines = effecttest::traceLinesOf([&] { app.runPasses(1); });
+  EXPECT_EQ(effecttest::linesEndingWith(lines, "[AnimationStop]myImage"), 1);
+}

@@ -192,3 +192,55 @@ TEST(Renderer, FadedPictureOverAnotherOnTheFastAndTheGeneralPath) {
   expectNear(drawAt(0, true), drawAt(0, false), 0);
   expectNear(drawAt(0, false), 0xFF60309F, 3);  // 3/4 alpha faded by half over blue
 }
+
+namespace {
+// One object with filters, drawn on a transparent 12 x 12 picture.
+std::shared_ptr<BitmapData> drawnWithFilters(std::shared_ptr<DisplayObject> object, std::vector<BitmapFilter> filters) {
+  object->setFilters(std::move(filters));
+  Sprite root;
+  root.addChild(object);
+  auto target = std::make_shared<BitmapData>(12, 12, true, 0);
+  target->draw(root);
+  return target;
+}
+}  // namespace
+
+TEST(Renderer, ColourMatrixFilterSwapsChannels) {
+  BitmapFilter swap;
+  swap.kind = BitmapFilter::Kind::ColorMatrix;
+  swap.matrix = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+  auto picture = solid(4, 4, 0xFFFF8000, 2, 2);
+  const auto targetPicture = drawnWithFilters(picture, {swap});
+  const BitmapData& target = *targetPicture;
+  EXPECT_EQ(target.getPixel32(3, 3), 0xFF0080FFu);
+  EXPECT_EQ(target.getPixel32(0, 0), 0u);
+}
+
+TEST(Renderer, BlurSpreadsBeyondTheObject) {
+  BitmapFilter blur;
+  blur.blurX = blur.blurY = 4;
+  const auto targetPicture = drawnWithFilters(solid(2, 2, 0xFFFFFFFF, 5, 5), {blur});
+  const BitmapData& target = *targetPicture;
+  EXPECT_GT(target.getPixel32(4, 5) >> 24, 0u);  // outside the picture, reached by the blur
+  EXPECT_LT(target.getPixel32(5, 5) >> 24, 255u);
+  EXPECT_EQ(target.getPixel32(0, 0), 0u);
+}
+
+TEST(Renderer, DropShadowLiesBeneathAndBesideTheObject) {
+  BitmapFilter shadow;
+  shadow.kind = BitmapFilter::Kind::DropShadow;
+  shadow.blurX = shadow.blurY = 0;
+  shadow.distance = 3;
+  shadow.angle = 0;
+  shadow.color = 0x0000FF;
+  const auto targetPicture = drawnWithFilters(solid(4, 4, 0xFFFF0000, 2, 2), {shadow});
+  const BitmapData& target = *targetPicture;
+  EXPECT_EQ(target.getPixel32(3, 3), 0xFFFF0000u);  // the object itself, over its shadow
+  EXPECT_EQ(target.getPixel32(7, 3), 0xFF0000FFu);  // the shadow, three pixels to the right
+  EXPECT_EQ(target.getPixel32(3, 8), 0u);
+  shadow.hideObject = true;
+  const auto alonePicture = drawnWithFilters(solid(4, 4, 0xFFFF0000, 2, 2), {shadow});
+  const BitmapData& alone = *alonePicture;
+  EXPECT_EQ(alone.getPixel32(3, 3), 0u);
+  EXPECT_EQ(alone.getPixel32(7, 3), 0xFF0000FFu);
+}
