@@ -3,6 +3,8 @@
 
 #include "StoryFixture.hpp"
 
+#include "platform/core/Error.hpp"
+
 using platform::String;
 using storyfixture::StoryFixture;
 using storyfixture::Traces;
@@ -427,6 +429,41 @@ TEST_F(ReaderTest, StopHidesTheButtonAndRestartDoesNotDoubleTheListener) {
   EXPECT_EQ(event->nowLine, u"two");
   EXPECT_EQ(event->lineI, 2);
   EXPECT_TRUE(event->showF);  // one click, one read: still typing
+}
+
+}  // namespace
+
+namespace {
+
+// Commands that read on at once run in a loop, not in ever deeper calls.
+TEST_F(ReaderTest, LongRunOfEventCommandsReadsWithoutDeepening) {
+  String story;
+  const int events = 50000;
+  for (int i = 0; i < events; ++i) story += u"e" + platform::integerText(i) + u"=>bgmx:t\n\n>event&";
+  story += u"last=here at last";
+  Traces traces;  // three traces an event
+  startStory(story);
+  EXPECT_EQ(event->nowEventID, u"last");
+  EXPECT_EQ(event->allEventID_I, events + 1);
+  EXPECT_EQ(event->nowLine, u"here at last");
+}
+
+// An ending that judges again before showing anything would read for ever:
+// it ends in an error instead.
+TEST_F(ReaderTest, EndingThatJudgesAgainIsAnError) {
+  startStory(u"a=one\n\n>jdg&goodend=>bgm:x\n\n>jdg&badend=sad");
+  event->love = 60;
+  typeAll();
+  Traces traces;
+  try {
+    click();
+    FAIL() << "no error";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.text(), u"The story loops: event goodend is read again before any page is shown");
+  }
+  // The reader can read again afterwards.
+  event->ReadEvent(u"badend");
+  EXPECT_EQ(event->nowLine, u"sad");
 }
 
 }  // namespace
