@@ -74,7 +74,6 @@ TEST_F(ReaderTest, TwoBgmPagesThenTextAllInTheOneRead) {
   EXPECT_EQ(event->nowLine, u"say");
   EXPECT_TRUE(event->showF);
   EXPECT_EQ(event->lineI, 3);
-  if (!mainWired) GTEST_SKIP() << "Main does not reach the music player yet";
   const std::size_t first = traces.text().find("|sound|BGM:data/audio/first.ogg(");
   const std::size_t second = traces.text().find("|sound|BGM:data/audio/second.ogg");
   ASSERT_NE(first, std::string::npos) << traces.text();
@@ -98,7 +97,6 @@ TEST_P(BgmTest, TrackName) {
   const bool asked = traces.text().find("|sound|BGM:") != std::string::npos;
   if (c.track) {
     EXPECT_EQ(event->nowLine, u"next") << c.what;
-    if (!mainWired) GTEST_SKIP() << "Main does not reach the music player yet";
     EXPECT_TRUE(traces.text().find("|sound|BGM:data/audio/" + *c.track + ".ogg(") != std::string::npos)
         << c.what << "\n"
         << traces.text();
@@ -257,7 +255,6 @@ TEST_P(EndingTest, EndingCommandsCloseTheStory) {
   EXPECT_FALSE(main->StageButton->visible());
   EXPECT_FALSE(buttonListens());
   EXPECT_EQ(event->lineI, 1);  // reading stops on the command
-  if (!mainWired) GTEST_SKIP() << "Main does not play the endings yet";
   EXPECT_TRUE(traces.has(c.sceneTrace)) << traces.text();
   EXPECT_EQ(main->stageF, STAGE_F::ENDING);
 }
