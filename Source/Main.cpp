@@ -19,10 +19,7 @@
 #include "MyKazari.hpp"
 #include "MyLoading.hpp"
 #include "SaveAndLoad.hpp"
-#if __has_include("SettingBorad.hpp")
 #include "SettingBorad.hpp"
-#define ZARVO_SETTING_BOARDS 1
-#endif
 #include "SePlayer.hpp"
 #include "SongPlayer.hpp"
 
@@ -222,31 +219,22 @@ void Main::init() {
   StageButton = std::make_shared<platform::SimpleButton>(prompt, nullptr, nullptr, hitArea);
   myStage->addChild(StageButton);
 
-#ifdef ZARVO_SETTING_BOARDS
   mySettingBorad = std::make_shared<SettingBorad>(this);
   mySettingBorad->setVisible(false);
   mySettingBorad->setX(30);
   mySettingBorad->setY(30);
   myStage->addChild(mySettingBorad);
-#endif
   stage()->addEventListener(platform::MouseEvent::RIGHT_CLICK, this, &Main::rightClick);
-#ifdef ZARVO_SETTING_BOARDS
   mySettingBorad_image = std::make_shared<SettingBorad>(this, u"_image");
   mySettingBorad_image->setVisible(false);
   mySettingBorad_image->setX(30);
   mySettingBorad_image->setY(300);
   myStage->addChild(mySettingBorad_image);
-#endif
 }
 
-// Shows or hides a settings board, when the boards exist.
+// Shows or hides a settings board once init has made it.
 void Main::showBoard(const std::shared_ptr<SettingBorad>& board, bool shown) {
-#ifdef ZARVO_SETTING_BOARDS
   if (board) board->setVisible(shown);
-#else
-  (void)board;
-  (void)shown;
-#endif
 }
 
 String Main::pictureSetDir() const { return image_dir + platform::integerText(image_choice) + u"/"; }
@@ -428,9 +416,7 @@ void Main::resize(platform::Event&) {
 }
 
 void Main::rightClick(platform::MouseEvent&) {
-  #ifdef ZARVO_SETTING_BOARDS
-  if (mySettingBorad) mySettingBorad->setVisible(!mySettingBorad->visible());
-#endif
+    if (mySettingBorad) mySettingBorad->setVisible(!mySettingBorad->visible());
 }
 
 void Main::stageClick(platform::MouseEvent&) {
