@@ -194,6 +194,9 @@ void MyEvent::click(platform::MouseEvent&) {
 }
 
 void MyEvent::ReadEvent(const String& id) {
+  if (reading_ && ++eventsReadInThisRun_ > 2 * (static_cast<int>(allEventID.size()) + 2))
+    throw platform::Error(u"The story loops: event " + (id.empty() ? joined(nowEventID) : id) +
+                          u" is read again before any page is shown");
   if (id.empty()) {
     if (allEventID_I < static_cast<int>(allEventID.size()))
       nowEventID = allEventID[static_cast<std::size_t>(allEventID_I)];
@@ -228,7 +231,33 @@ void MyEvent::ReadEvent_start(const std::optional<String>& text) {
   ReadLine();
 }
 
+// The commands that read another event at once (">event", ">jdg") and the
+// reaction after an answer call ReadLine from inside a reading. The inner
+// call only asks the running reading to go on, so a long run of such
+// commands reads in a loop rather than ever deeper calls. A run that reads
+// more events than the story can give without showing anything is a loop
+// of the story itself (an ending event whose first page is ">jdg"): it ends
+// in an error instead of reading for ever.
 void MyEvent::ReadLine() {
+  if (reading_) {
+    readAgain_ = true;
+    return;
+  }
+  struct Reading {
+    MyEvent& event;
+    explicit Reading(MyEvent& e) : event(e) {
+      event.reading_ = true;
+      event.eventsReadInThisRun_ = 0;
+    }
+    ~Reading() { event.reading_ = false; }
+  } reading(*this);
+  do {
+    readAgain_ = false;
+    readPages();
+  } while (readAgain_);
+}
+
+void MyEvent::readPages() {
   for (;;) {
     const int pages = static_cast<int>(allNowLine.size());
     if (lineI >= pages) {

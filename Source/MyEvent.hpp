@@ -135,4 +135,10 @@ class MyEvent : public platform::Sprite {
   // no value.
   std::optional<platform::String> record(const platform::String& key) const;
   bool hasRecord(const platform::String& key) const { return allEventStr.count(key) != 0; }
+  // The pages from lineI on, until one waits (ReadLine runs it).
+  void readPages();
+
+  bool reading_ = false;
+  bool readAgain_ = false;
+  int eventsReadInThisRun_ = 0;
 };

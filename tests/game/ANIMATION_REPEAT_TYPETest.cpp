@@ -21,7 +21,8 @@ TEST(ANIMATION_REPEAT_TYPE, AnyOtherNameRaisesTheEnumerationError) {
       ANIMATION_REPEAT_TYPE_byName(name);
       ADD_FAILURE() << "no error for " << platform::toUtf8(name);
     } catch (const platform::Error& error) {
-      EXPECT_EQ(error.text(), u"Invalid enum arg count for ANIMATION_REPEAT_TYPE_obj." + name + u": expected 0, got -1");
+      EXPECT_EQ(error.text(),
+                u"Invalid enum arg count for ANIMATION_REPEAT_TYPE_obj." + name + u": expected 0, got -1");
     }
   }
 }

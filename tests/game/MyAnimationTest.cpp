@@ -1,13 +1,16 @@
 // The picture sequence player: queues of plain and over-drawn pictures, the
 // merges, the jump to the final picture, on a virtual clock with picture
-// files in a temporary working folder. The test stands in for Main's end
-// report handling: on a report it asks stop() and calls nextStart().
+// files in a temporary working folder. Most cases take the effect's reports
+// themselves and drive the player as Main does (stop(), then nextStart());
+// the good ending runs through the real Main.AnimationStop.
 #include "MyAnimation.hpp"
 
 #include <gtest/gtest.h>
 
 #include "EffectTestSupport.hpp"
+#include "STAGE_F.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/display/SimpleButton.hpp"
 
 using effecttest::alphaMultiplierOf;
 using platform::BitmapData;
@@ -236,4 +239,28 @@ TEST_F(MyAnimationTest, StartingWithNoPictureWaitingDoesNothing) {
   EXPECT_FALSE(player_->myImage->visible());
   player_->stopAll();  // before any picture started: nothing to jump to
   EXPECT_EQ(player_->myAnimation_C, 0);
+}
+
+TEST_F(MyAnimationTest, TheGoodEndingPlaysThroughMainToTheEndScene) {
+  // The real Main.AnimationStop drives the player: a Main built for the test
+  // holds this player and a button of its own, and nothing else of the game.
+  main_->myAnimation = player_;
+  main_->StageButton = std::make_shared<platform::SimpleButton>();
+  main_->StageButton->setVisible(false);
+  main_->stageF = STAGE_F::ENDING;
+  player_->myEffect->reportAnimationStop = nullptr;
+  player_->init();
+  player_->add(backPath_, u"goodend", 10, 3, ANIMATION_REPEAT_TYPE::FIN, fadeIn(), false);
+  player_->add(overPath_, u"goodend", 10, 3, ANIMATION_REPEAT_TYPE::FIN, fadeIn(), true);
+  player_->clearStart();
+  passes(3);
+  EXPECT_EQ(player_->myAnimation_C, 2) << "Main started the second picture";
+  EXPECT_TRUE(player_->backImage->visible());
+  EXPECT_EQ(main_->stageF, STAGE_F::ENDING);
+  passes(3);
+  EXPECT_FALSE(player_->backImage->visible()) << "merged";
+  EXPECT_EQ(player_->myImage->bitmapData()->getPixel32(1, 1), blue);
+  EXPECT_EQ(player_->myImage->bitmapData()->getPixel32(6, 6), red);
+  EXPECT_EQ(main_->stageF, STAGE_F::END);
+  EXPECT_TRUE(main_->StageButton->visible());
 }

@@ -48,7 +48,6 @@ TEST_P(TierTest, AnswerScoresByTier) {
   EXPECT_TRUE(traces.has("MyEvent[QuestionClick]nowEventID = q")) << c.what;
   EXPECT_EQ(event->nowLine, c.reaction) << c.what;
   EXPECT_TRUE(event->showF) << c.what;
-  if (!mainWired) GTEST_SKIP() << "Main does not reach the sound-effect player yet";
   // The sound effect is asked for by its id (the test library has none).
   EXPECT_NE(traces.text().find("data/audio/" + c.se + ".ogg"), std::string::npos) << c.what << "\n" << traces.text();
 }
@@ -254,6 +253,56 @@ TEST_F(QuestionTest, ScoreCarriesOverFromEventToEvent) {
   ASSERT_TRUE(event->myQuest->visible());
   event->QuestionClick(u"y");
   EXPECT_EQ(event->love, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The answer time: the bar grows by a hundredth a tick, whatever its tick
+// count, and its completion answers "無".
+struct BarCase {
+  int ticks;
+  double scaleAtReport;
+  friend void PrintTo(const BarCase& c, std::ostream* os) { *os << c.ticks << " ticks"; }
+};
+
+class BarTest : public QuestionTest, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(BarTest, ReportsAfterItsLastTick) {
+  const BarCase& c = GetParam();
+  askFirstQuestion(u"q=ask&q_bad=late");
+  event->myBar->start(10, c.ticks);  // 10 ms: one tick a pass
+  EXPECT_EQ(event->myBar->myBar->scaleX(), 0.1);
+  passes(1);
+  EXPECT_EQ(event->myBar->myBar->scaleX(), 0.01);
+  passes(c.ticks - 2);
+  EXPECT_TRUE(event->myQuest->visible());
+  passes(1);
+  EXPECT_FALSE(event->myQuest->visible());
+  EXPECT_DOUBLE_EQ(event->myBar->myBar->scaleX(), c.scaleAtReport);
+  EXPECT_EQ(event->love, -1);
+  EXPECT_EQ(event->nowLine, u"late");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bar, BarTest, ::testing::Values(BarCase{50, 0.5}, BarCase{100, 1.0}, BarCase{200, 2.0}));
+
+TEST_F(QuestionTest, BarWithoutATickLimitNeverReports) {
+  askFirstQuestion(u"q=ask");
+  event->myBar->start(10, 0);
+  passes(300);
+  EXPECT_TRUE(event->myQuest->visible());
+  EXPECT_DOUBLE_EQ(event->myBar->myBar->scaleX(), 3.0);
+}
+
+TEST_F(QuestionTest, AnswerBeforeTheTimeOutStopsTheBar) {
+  askFirstQuestion(u"q=ask&q_ok=yes&next=on");
+  passes(30);
+  event->QuestionClick(u"yes");
+  const double scale = event->myBar->myBar->scaleX();
+  passes(400);
+  EXPECT_EQ(event->myBar->myBar->scaleX(), scale);
+  EXPECT_EQ(event->love, 10);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "StoryFixture.hpp"
 
+#include "platform/core/Error.hpp"
+
 using platform::String;
 using storyfixture::StoryFixture;
 using storyfixture::Traces;
@@ -74,7 +76,6 @@ TEST_F(ReaderTest, TwoBgmPagesThenTextAllInTheOneRead) {
   EXPECT_EQ(event->nowLine, u"say");
   EXPECT_TRUE(event->showF);
   EXPECT_EQ(event->lineI, 3);
-  if (!mainWired) GTEST_SKIP() << "Main does not reach the music player yet";
   const std::size_t first = traces.text().find("|sound|BGM:data/audio/first.ogg(");
   const std::size_t second = traces.text().find("|sound|BGM:data/audio/second.ogg");
   ASSERT_NE(first, std::string::npos) << traces.text();
@@ -98,7 +99,6 @@ TEST_P(BgmTest, TrackName) {
   const bool asked = traces.text().find("|sound|BGM:") != std::string::npos;
   if (c.track) {
     EXPECT_EQ(event->nowLine, u"next") << c.what;
-    if (!mainWired) GTEST_SKIP() << "Main does not reach the music player yet";
     EXPECT_TRUE(traces.text().find("|sound|BGM:data/audio/" + *c.track + ".ogg(") != std::string::npos)
         << c.what << "\n"
         << traces.text();
@@ -257,7 +257,6 @@ TEST_P(EndingTest, EndingCommandsCloseTheStory) {
   EXPECT_FALSE(main->StageButton->visible());
   EXPECT_FALSE(buttonListens());
   EXPECT_EQ(event->lineI, 1);  // reading stops on the command
-  if (!mainWired) GTEST_SKIP() << "Main does not play the endings yet";
   EXPECT_TRUE(traces.has(c.sceneTrace)) << traces.text();
   EXPECT_EQ(main->stageF, STAGE_F::ENDING);
 }
@@ -430,6 +429,41 @@ TEST_F(ReaderTest, StopHidesTheButtonAndRestartDoesNotDoubleTheListener) {
   EXPECT_EQ(event->nowLine, u"two");
   EXPECT_EQ(event->lineI, 2);
   EXPECT_TRUE(event->showF);  // one click, one read: still typing
+}
+
+}  // namespace
+
+namespace {
+
+// Commands that read on at once run in a loop, not in ever deeper calls.
+TEST_F(ReaderTest, LongRunOfEventCommandsReadsWithoutDeepening) {
+  String story;
+  const int events = 50000;
+  for (int i = 0; i < events; ++i) story += u"e" + platform::integerText(i) + u"=>bgmx:t\n\n>event&";
+  story += u"last=here at last";
+  Traces traces;  // three traces an event
+  startStory(story);
+  EXPECT_EQ(event->nowEventID, u"last");
+  EXPECT_EQ(event->allEventID_I, events + 1);
+  EXPECT_EQ(event->nowLine, u"here at last");
+}
+
+// An ending that judges again before showing anything would read for ever:
+// it ends in an error instead.
+TEST_F(ReaderTest, EndingThatJudgesAgainIsAnError) {
+  startStory(u"a=one\n\n>jdg&goodend=>bgm:x\n\n>jdg&badend=sad");
+  event->love = 60;
+  typeAll();
+  Traces traces;
+  try {
+    click();
+    FAIL() << "no error";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.text(), u"The story loops: event goodend is read again before any page is shown");
+  }
+  // The reader can read again afterwards.
+  event->ReadEvent(u"badend");
+  EXPECT_EQ(event->nowLine, u"sad");
 }
 
 }  // namespace

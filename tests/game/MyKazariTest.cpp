@@ -193,6 +193,7 @@ TEST_F(MyKazariTest, StartAndStopTrace) {
     kazari_->start();
     kazari_->stop();
   });
-  EXPECT_THAT(lines, ::testing::ElementsAre(::testing::MatchesRegex("Source/MyKazari\\.cpp:[0-9]+: MyKazari\\[start\\]"),
-                                            ::testing::MatchesRegex("Source/MyKazari\\.cpp:[0-9]+: MyKazari\\[stop\\]")));
+  using ::testing::MatchesRegex;
+  EXPECT_THAT(lines, ::testing::ElementsAre(MatchesRegex("Source/MyKazari\\.cpp:[0-9]+: MyKazari\\[start\\]"),
+                                            MatchesRegex("Source/MyKazari\\.cpp:[0-9]+: MyKazari\\[stop\\]")));
 }

@@ -126,7 +126,6 @@ class StoryFixture : public ::testing::Test {
                                       std::make_shared<ClipLibrary>([] { return pictureClip(300, 8, 0xFF404040); }));
 
     app = std::make_unique<platform::Application>(std::make_unique<platform::VirtualClock>());
-    mainWired = probeMain();
     main = std::make_shared<Main>();
     main->basic_width = 800;
     main->basic_height = 600;
@@ -148,18 +147,6 @@ class StoryFixture : public ::testing::Test {
     platform::Font::clearRegistry();
     fs::current_path(previous);
     fs::remove_all(folder);
-  }
-
-  // Whether Main's operations reach the players and scenes yet (the
-  // stage controller is built in steps): the checks of what Main does with a
-  // call are made only then.
-  static bool probeMain() {
-    ::testing::internal::CaptureStdout();
-    {
-      Main probe;
-      probe.BGM(u"probe");
-    }
-    return ::testing::internal::GetCapturedStdout().find("probe") != std::string::npos;
   }
 
   // A picture of the current set, data/img/0/<name>.pdat.
@@ -211,7 +198,6 @@ class StoryFixture : public ::testing::Test {
 
   String shown() const { return event->myTextF->text(); }
 
-  bool mainWired = false;
   fs::path previous, folder;
   std::unique_ptr<platform::Application> app;
   std::shared_ptr<Main> main;

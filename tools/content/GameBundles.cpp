@@ -121,6 +121,14 @@ Bundle loadingBundle(const BundlePictures& pictures, int frameCount) {
     frames[frame - 1].objects.push_back(grow);
   }
   frames[4].objects.push_back(place(2, prompt, 2, -180, -30, "prompt"));
+  // Frame 9 takes the label away itself: a clip that passes frame 8 between
+  // two frame events (the platform advances by the time elapsed) would keep
+  // it otherwise.
+  FrameObject dropLabel;
+  dropLabel.type = 2;
+  dropLabel.id = 3;
+  dropLabel.depth = 3;
+  frames[8].objects.push_back(dropLabel);
   // From frame 9: the bar fades away and the caption comes in.
   for (int frame = 9; frame <= 20; ++frame) {
     const double t = (frame - 8) / 12.0;
