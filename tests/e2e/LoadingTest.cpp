@@ -2,6 +2,8 @@
 
 #include "PlayFixture.hpp"
 
+#include "tools/content/GameBundles.hpp"
+
 namespace {
 
 using e2e::PlayTest;
@@ -64,6 +66,19 @@ TEST_F(LoadingTest, TheFirstLayoutHappensRightAfterTheConstruction) {
   const int resize = result.find("[Resize]");
   EXPECT_GT(resize, result.find("[SecneLoading]"));
   EXPECT_EQ(result.count("[Resize]"), 1);
+}
+
+TEST_F(LoadingTest, ANineFrameLoadingClipStopsOnFrameEight) {
+  content::WorkingFolder folder(game());
+  folder.bundle(content::loadingBundle(content::plainBundlePictures(), 9));
+  const auto result = play({"--passes", "60"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const int stop = result.find("loadingStop");
+  ASSERT_GE(stop, 0) << result.out;
+  const auto messages = result.messages();
+  EXPECT_EQ(messages[stop - 1], "current:8");
+  EXPECT_EQ(messages[stop + 1], "totals:9");
+  EXPECT_EQ(result.count("current:8"), 1);
 }
 
 }  // namespace
