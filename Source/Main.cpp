@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/app/Window.hpp"
 #include "platform/assets/Assets.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Json.hpp"
@@ -88,7 +89,14 @@ void Main::construct() {
 }
 
 void Main::resizeWindow(int width, int height) {
-  if (auto* theStage = stage()) theStage->setStageSize(width, height);
+  // The platform's window when there is one for this stage; otherwise the
+  // host's window follows the stage's size.
+  auto* window = platform::Window::current();
+  if (window && &window->stage() == stage()) {
+    window->resize(width, height);
+  } else if (auto* theStage = stage()) {
+    theStage->setStageSize(width, height);
+  }
 }
 
 void Main::LibraryLoad() {
