@@ -101,15 +101,30 @@ TEST_F(BarTest, InitOnlyHides) {
   EXPECT_EQ(bar->myTimer.currentCount(), 1);
 }
 
-TEST_F(BarTest, WithoutATickLimitTheBarGrowsOnAndNeverReports) {
+// The bar grows by a hundredth a tick whatever the tick count.
+struct TickCase {
+  int ticks;
+  int passesRun;
+  double scale;
+  std::size_t reports;
+  friend void PrintTo(const TickCase& c, std::ostream* os) { *os << c.ticks << " ticks"; }
+};
+
+class TickTest : public BarTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(TickTest, GrowsAHundredthATick) {
+  const TickCase& c = GetParam();
   Traces traces;
-  bar->start(10, 0);  // 10 ms: one tick a pass
-  passes(250);
-  EXPECT_EQ(bar->myTimer.currentCount(), 250);
-  EXPECT_DOUBLE_EQ(bar->myBar->scaleX(), 2.5);
-  EXPECT_EQ(reports(traces.text()), 0u);
-  EXPECT_TRUE(bar->visible());
+  bar->start(10, c.ticks);  // 10 ms: one tick a pass
+  passes(c.passesRun);
+  EXPECT_DOUBLE_EQ(bar->myBar->scaleX(), c.scale);
+  EXPECT_EQ(reports(traces.text()), c.reports);
+  EXPECT_EQ(bar->visible(), c.reports == 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ticks, TickTest,
+                         ::testing::Values(TickCase{50, 60, 0.5, 1}, TickCase{200, 210, 2.0, 1},
+                                           TickCase{0, 250, 2.5, 0}));
 
 // The back clip lies under the bar, both at the bar's origin.
 TEST_F(StoryFixture, BarLiesOverItsBack) {

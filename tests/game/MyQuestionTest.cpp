@@ -70,6 +70,7 @@ TEST_F(PanelTest, HoverPulsesTheImageWhileTheTimerRunsAndGoesOnFromWhereItStoppe
   EXPECT_EQ(image(0).scaleX(), 1);
   passes(3);
   mouse(MouseEvent::MOUSE_OVER, 1);
+  EXPECT_EQ(image(1).colorTransform(), ColorTransform());
   passes(1);
   EXPECT_EQ(image(1).colorTransform(), tint(6, 6, 0));
   EXPECT_EQ(image(0).colorTransform(), ColorTransform());
