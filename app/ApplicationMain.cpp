@@ -1,6 +1,5 @@
 #include "ApplicationMain.hpp"
 
-#include <charconv>
 #include <memory>
 
 #include "platform/assets/AssetDecoders.hpp"
@@ -40,18 +39,6 @@ void installAssetDecoders() {
   platform::installBundleSupport();
 }
 
-Value argumentValue(const std::string& text) {
-  if (text == "true") return true;
-  if (text == "false") return false;
-  long long whole = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
-  if (error == std::errc() && end == text.data() + text.size() && !text.empty()) return whole;
-  double number = 0;
-  auto [fend, ferror] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (ferror == std::errc() && fend == text.data() + text.size() && !text.empty()) return number;
-  return text;
-}
-
 }  // namespace
 
 int ApplicationMain::main() { return create(std::nullopt); }
@@ -87,20 +74,52 @@ Value ApplicationMain::windowAttributes() {
   return attributes;
 }
 
-void ApplicationMain::parseArguments(Value& attributes, const std::vector<std::string>& args) {
-  const std::string prefix = "--window-";
-  for (const auto& arg : args) {
-    if (arg.rfind(prefix, 0) != 0) continue;
-    const auto equals = arg.find('=', prefix.size());
-    if (equals == std::string::npos) continue;
-    const std::string name = arg.substr(prefix.size(), equals - prefix.size());
-    const Value value = argumentValue(arg.substr(equals + 1));
-    if (name != "context" && attributes.contains(name)) {
-      attributes[name] = value;
-    } else if (attributes["context"].contains(name)) {
-      attributes["context"][name] = value;
-    }
+platform::WindowAttributes ApplicationMain::toWindowAttributes(const Value& record) {
+  auto flag = [](const Value& from, const char* name, bool& field) {
+    if (from.contains(name) && from.at(name).is_boolean()) field = from.at(name).get<bool>();
+  };
+  auto integer = [](const Value& from, const char* name, int& field) {
+    if (from.contains(name) && from.at(name).is_number()) field = from.at(name).get<int>();
+  };
+  auto place = [](const Value& from, const char* name, std::optional<int>& field) {
+    if (from.contains(name)) field = from.at(name).is_number() ? std::optional<int>(from.at(name).get<int>()) : std::nullopt;
+  };
+
+  platform::WindowAttributes attributes;
+  flag(record, "allowHighDPI", attributes.allowHighDPI);
+  flag(record, "alwaysOnTop", attributes.alwaysOnTop);
+  flag(record, "borderless", attributes.borderless);
+  if (record.contains("frameRate") && record.at("frameRate").is_number() && record.at("frameRate").get<double>() > 0) {
+    attributes.frameRate = record.at("frameRate").get<double>();
   }
+  flag(record, "fullscreen", attributes.fullscreen);
+  integer(record, "height", attributes.height);
+  flag(record, "hidden", attributes.hidden);
+  flag(record, "maximized", attributes.maximized);
+  flag(record, "minimized", attributes.minimized);
+  flag(record, "resizable", attributes.resizable);
+  if (record.contains("title") && !record.at("title").is_null()) attributes.title = platform::textForm(record.at("title"));
+  integer(record, "width", attributes.width);
+  place(record, "x", attributes.x);
+  place(record, "y", attributes.y);
+
+  if (record.contains("context") && record.at("context").is_object()) {
+    const Value& context = record.at("context");
+    auto& to = attributes.context;
+    integer(context, "antialiasing", to.antialiasing);
+    if (context.contains("background") && context.at("background").is_number()) {
+      to.background = static_cast<uint32_t>(context.at("background").get<long long>()) & 0xFFFFFF;
+    }
+    integer(context, "colorDepth", to.colorDepth);
+    flag(context, "depth", to.depth);
+    flag(context, "hardware", to.hardware);
+    flag(context, "stencil", to.stencil);
+    if (context.contains("type")) {
+      to.type = context.at("type").is_null() ? std::nullopt : std::optional(platform::textForm(context.at("type")));
+    }
+    flag(context, "vsync", to.vsync);
+  }
+  return attributes;
 }
 
 int ApplicationMain::create(const std::optional<Value>& config) {
@@ -121,10 +140,11 @@ int ApplicationMain::create(const std::optional<Value>& config) {
       }
     }
   }
-  parseArguments(attributes, arguments);
-  if (attributes["frameRate"].is_number()) application.setFrameRate(attributes["frameRate"].get<double>());
+  // The command line's "--window-" overrides act before the window exists.
+  platform::WindowAttributes windowAttributes = toWindowAttributes(attributes);
+  windowAttributes.applyArguments(arguments);
 
-  host->createWindow(attributes, application);
+  host->createWindow(windowAttributes, application);
   platform::Stage& stage = host->stage();
 
   running.display = std::make_shared<DefaultPreloader>(stage);

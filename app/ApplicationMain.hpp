@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app/WindowAttributes.hpp"
 #include "platform/core/String.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/display/Stage.hpp"
@@ -27,10 +28,9 @@ class ApplicationMain {
 
   // The window attributes with their "context" record, as the game gives them.
   static platform::Value windowAttributes();
-  // Replaces window or context attributes by the process arguments of the
-  // form "--window-" + attribute + "=" + value ("true"/"false" are flags,
-  // numbers numbers, anything else a text); other arguments are ignored.
-  static void parseArguments(platform::Value& attributes, const std::vector<std::string>& args);
+  // The window attributes of such a record, for the window; a field that is
+  // missing or of the wrong kind keeps the platform's default.
+  static platform::WindowAttributes toWindowAttributes(const platform::Value& record);
 
   // Process arguments, without the program's name.
   static inline std::vector<std::string> arguments;

@@ -2,17 +2,15 @@
 // The game's host: an SDL window on the real clock, the sound device (or
 // silence without one), and SDL's message box for fatal errors.
 //
-// The window follows its stage: when the game sets the stage to a new size
-// (Main's window resize) the window takes that size at the next pass; when
-// the player resizes the window the stage takes the window's size and
-// receives "resize".
+// The window owns the stage: Main's window resize goes through the window
+// (platform::Window::current()) and takes effect at once; when the player
+// resizes the window the stage takes the window's size and receives
+// "resize".
 
 #include <memory>
 
-#include <SDL.h>
-
+#include "platform/app/SdlWindow.hpp"
 #include "platform/media/AudioOutput.hpp"
-#include "platform/render/Renderer.hpp"
 
 #include "GameHost.hpp"
 
@@ -22,24 +20,12 @@ class SdlHost : public GameHost {
   ~SdlHost() override;
 
   std::unique_ptr<platform::Clock> makeClock() override;
-  void createWindow(const platform::Value& attributes, platform::Application& application) override;
-  platform::Stage& stage() override { return *stage_; }
+  void createWindow(const platform::WindowAttributes& attributes, platform::Application& application) override;
+  platform::Stage& stage() override { return window_->stage(); }
   int exec(platform::Application& application) override;
 
  private:
-  void pollEvents(platform::Application& application);
-  void followStage();
-  void present();
-  // Window pixels to stage pixels (they differ only with high-DPI drawing).
-  double toStageX(int x) const;
-  double toStageY(int y) const;
-
-  std::shared_ptr<platform::Stage> stage_;
+  std::unique_ptr<platform::SdlWindow> window_;
   std::unique_ptr<platform::AudioOutput> audio_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdlRenderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0, textureHeight_ = 0;
-  platform::Renderer renderer_;
   double lastPassTime_ = 0;
 };

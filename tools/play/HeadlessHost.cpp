@@ -12,57 +12,49 @@ HeadlessHost::HeadlessHost(long long passes, PlayScript script, std::map<long lo
 
 std::unique_ptr<platform::Clock> HeadlessHost::makeClock() { return std::make_unique<platform::VirtualClock>(); }
 
-void HeadlessHost::createWindow(const platform::Value& attributes, platform::Application& application) {
-  auto integer = [](const platform::Value& value, int fallback) { return value.is_number() ? value.get<int>() : fallback; };
-  const auto& context = attributes.at("context");
-  stage_ = std::make_shared<platform::Stage>(integer(attributes.at("width"), 800), integer(attributes.at("height"), 600),
-                                             static_cast<uint32_t>(integer(context.at("background"), 0xFFFFFF)));
-  stage_->setFrameRate(application.frameRate());
-  stage_->setFullScreen(attributes.at("fullscreen").is_boolean() && attributes.at("fullscreen").get<bool>());
-  stage_->addChild(std::make_shared<platform::MovieClip>());  // the root clip
-
-  auto& hooks = application.hooks();
-  hooks.input = [this, &application] { deliverInput(application); };
-  hooks.clips = [this](double elapsed) { stage_->advanceClips(elapsed); };
-  hooks.enterFrame = [] { platform::DisplayObject::broadcastEnterFrame(); };
+void HeadlessHost::createWindow(const platform::WindowAttributes& attributes, platform::Application& application) {
+  // Frames are drawn only for the shots asked for.
+  window_ = std::make_unique<platform::HeadlessWindow>(attributes, false);
+  window_->stage().addChild(std::make_shared<platform::MovieClip>());  // the root clip
+  window_->attach(application);
 }
 
-void HeadlessHost::deliverInput(platform::Application& application) {
-  for (const auto& event : script_.eventsOf(pass_)) {
+void HeadlessHost::queueInput(long long pass) {
+  using Button = platform::Window::Button;
+  for (const auto& event : script_.eventsOf(pass)) {
     if (event.name == "move") {
-      stage_->mouseMove(event.a, event.b);
+      window_->queueMouseMove(event.a, event.b);
     } else if (event.name == "down") {
-      stage_->mouseDown(event.a, event.b);
+      window_->queueMouseDown(event.a, event.b);
     } else if (event.name == "up") {
-      stage_->mouseUp(event.a, event.b);
+      window_->queueMouseUp(event.a, event.b);
     } else if (event.name == "click") {
-      stage_->mouseDown(event.a, event.b);
-      stage_->mouseUp(event.a, event.b);
+      window_->queueMouseDown(event.a, event.b);
+      window_->queueMouseUp(event.a, event.b);
     } else if (event.name == "rightclick") {
-      stage_->rightMouseDown(event.a, event.b);
-      stage_->rightMouseUp(event.a, event.b);
+      window_->queueMouseDown(event.a, event.b, Button::Right);
+      window_->queueMouseUp(event.a, event.b, Button::Right);
     } else if (event.name == "resize") {
-      stage_->setStageSize(static_cast<int>(event.a), static_cast<int>(event.b));
-      platform::Event resize(platform::Event::RESIZE);
-      stage_->dispatchEvent(resize);
+      window_->queueResize(static_cast<int>(event.a), static_cast<int>(event.b));
     } else if (event.name == "quit") {
-      application.quit(0);
+      window_->queueQuit();
     }
   }
 }
 
 int HeadlessHost::exec(platform::Application& application) {
   const double passTime = 1000.0 / application.frameRate();
-  for (pass_ = 1; pass_ <= passes_ && !application.quitting(); ++pass_) {
+  for (long long pass = 1; pass <= passes_ && !application.quitting(); ++pass) {
+    queueInput(pass);  // delivered at the pass's input step
     application.runPass();
     audio_->advance(passTime);
-    if (auto shot = shots_.find(pass_); shot != shots_.end()) writeShot(shot->second);
+    if (auto shot = shots_.find(pass); shot != shots_.end()) writeShot(shot->second);
   }
   return application.exitCode();
 }
 
 void HeadlessHost::writeShot(const std::string& path) {
-  const auto png = renderer_.render(*stage_).encodePng();
+  const auto png = window_->renderFrame().encodePng();
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (!file) throw std::runtime_error("cannot write " + path);
