@@ -89,8 +89,8 @@ void Main::construct() {
 }
 
 void Main::resizeWindow(int width, int height) {
-  // The platform's window when there is one for this stage; otherwise the
-  // host's window follows the stage's size.
+  // The window resizes at once and takes its stage along; a stage without a
+  // window (a test's own) only takes the size.
   auto* window = platform::Window::current();
   if (window && &window->stage() == stage()) {
     window->resize(width, height);
