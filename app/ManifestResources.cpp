@@ -20,7 +20,8 @@ void ManifestResources::init(const std::optional<platform::Value>& config) {
   rootPath = Assets::rootPath();
 
   platform::Font::registerFont<__ASSET__OPENFL__data_ravokepen_ttf>();
-  // The manifest may name the lime-side class for the font asset.
+  // The manifest may name the second pen-font class for the font asset;
+  // reads of that asset then make one instead of reading the file.
   platform::AssetClass penFont;
   penFont.font = [] { return std::make_shared<__ASSET__data_ravokepen_ttf>(); };
   platform::AssetClasses::registerClass(u"__ASSET__data_ravokepen_ttf", penFont);
