@@ -55,7 +55,7 @@ TEST(ClipDescription, KindsByTypeAbsentIsBitmapSevenAndAboveMakeNothing) {
 TEST(ClipDescription, ClassNamesNameSymbolsAndBitmapPaths) {
   const ClipDescription d = parse(R"({"symbols": [
       {"type": 0, "id": 1, "className": "Pic", "path": "img/pic.png", "alpha": "img/pic_a.png", "smooth": true},
-      {"type": 5, "id": 2, "className": "Answer", "baseClassName": "flash.display.MovieClip"},
+      {"type": 5, "id": 2, "className": "Answer", "baseClassName": "game.AnswerPlate"},
       {"type": 1, "id": 3, "className": "Knob"},
       {"type": 4, "id": 4, "className": "IgnoredOnShapes"}]})");
   ASSERT_NE(d.findByClassName(u"Answer"), nullptr);
@@ -66,7 +66,7 @@ TEST(ClipDescription, ClassNamesNameSymbolsAndBitmapPaths) {
   const auto& pic = std::get<BitmapSymbol>(*d.find(1));
   EXPECT_EQ(pic.alpha, u"img/pic_a.png");
   EXPECT_TRUE(pic.smooth);
-  EXPECT_EQ(std::get<SpriteSymbol>(*d.find(2)).baseClassName, u"flash.display.MovieClip");
+  EXPECT_EQ(std::get<SpriteSymbol>(*d.find(2)).baseClassName, u"game.AnswerPlate");
 }
 
 TEST(ClipDescription, MatrixTranslationIsCutToIntegersThenTwentieths) {
