@@ -16,15 +16,14 @@
 namespace {
 
 std::shared_ptr<platform::Sound> toneSound(double seconds, double frequency) {
-  auto samples = std::make_shared<platform::SoundSamples>();
   const auto frames = static_cast<std::size_t>(seconds * platform::SoundSamples::sampleRate);
-  samples->interleaved.resize(frames * 2);
+  std::vector<std::int16_t> interleaved(frames * 2);
   for (std::size_t i = 0; i < frames; ++i) {
     const auto v = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * frequency * i / 44100.0));
-    samples->interleaved[2 * i] = v;
-    samples->interleaved[2 * i + 1] = static_cast<std::int16_t>(-v);
+    interleaved[2 * i] = v;
+    interleaved[2 * i + 1] = static_cast<std::int16_t>(-v);
   }
-  return std::make_shared<platform::Sound>(samples);
+  return std::make_shared<platform::Sound>(std::make_shared<platform::SoundSamples>(interleaved));
 }
 
 void MixOneSecondOf32StereoChannels(benchmark::State& state) {

@@ -11,6 +11,16 @@
 // A voice that plays its last frame is marked finished and its completion is
 // posted to the PassQueue: the display thread runs it in a later pass, where
 // the channel dispatches "soundComplete".
+//
+// The level never jumps: a new volume or pan is reached over rampFrames
+// (5 ms), and a stopped voice fades out over as long before it goes (it no
+// longer counts as playing meanwhile). A voice that has not sounded yet
+// takes its gains at once.
+//
+// A sound may still be decoding while it plays. mix() waits for the frames
+// it needs, so an offline mix is the same, sample for sample, however the
+// decoder keeps up; the device uses mixWithoutWaiting(), where a voice whose
+// next frames are not decoded yet holds its place and goes on from there.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +38,7 @@ namespace platform {
 class Mixer {
  public:
   static constexpr std::size_t voiceLimit = 32;
+  static constexpr int rampFrames = 220;  // 5 ms at 44100
   using VoiceId = std::uint64_t;
 
   // The mixer every Sound plays through.
@@ -50,7 +61,8 @@ class Mixer {
   std::optional<std::size_t> stop(VoiceId id);
   // The frame within the current play; none when the voice is gone.
   std::optional<std::size_t> frame(VoiceId id) const;
-  // Moves a playing voice within its current play (clamped to the sound).
+  // Moves a playing voice within its current play; a frame past the end of
+  // the sound ends that play at the next mix.
   void setFrame(VoiceId id, std::size_t frame);
   void setTransform(VoiceId id, const SoundTransform& transform);
   // Whether the voice still plays (not stopped, not past its last play).
@@ -63,18 +75,32 @@ class Mixer {
   // --- audio side ---
 
   // Mixes the next frames into out (interleaved stereo, 16 bits), clipping
-  // what goes beyond the 16-bit range.
+  // what goes beyond the 16-bit range. Waits for frames still being decoded.
   void mix(std::int16_t* out, std::size_t frames);
+  // The same for the device's thread, which must never wait.
+  void mixWithoutWaiting(std::int16_t* out, std::size_t frames);
 
  private:
+  struct Gains {
+    float left = 1, right = 1;
+  };
+  // The gains of a voice as the mixer plays them: the level now, the level
+  // it moves to, and the frames that move takes.
+  struct Level {
+    Gains now, target;
+    int rampLeft = 0;
+  };
   struct Voice {
     VoiceId id = 0;
     std::shared_ptr<const SoundSamples> samples;
     std::size_t frame = 0;  // next frame of the current play
     int playsLeft = 0;      // the current play included
-    float leftGain = 1, rightGain = 1;
-    std::uint64_t moves = 0;  // counts display-side moves, to spot them at write-back
+    Level level;
+    std::uint64_t moves = 0;        // counts display-side moves, to spot them at write-back
+    std::uint64_t gainChanges = 0;  // the same for new gains
+    bool sounded = false;           // a mix has played some of it
     bool finished = false;
+    bool released = false;  // stopped: fading out, out of the game's reach
     std::function<void()> onComplete;
   };
   struct Snapshot {
@@ -82,10 +108,17 @@ class Mixer {
     std::shared_ptr<const SoundSamples> samples;
     std::size_t frame;
     int playsLeft;
-    float leftGain, rightGain;
-    std::uint64_t moves;
+    Level level;
+    std::uint64_t moves, gainChanges;
+    bool released;
+    bool played = false;
+    bool faded = false;
   };
 
+  void mixVoices(std::int16_t* out, std::size_t frames, bool waiting);
+  static void mixVoice(Snapshot& s, float* sum, std::size_t frames, bool waiting);
+  static void addScaled(Snapshot& s, const std::int16_t* from, float* to, std::size_t count);
+  // A voice the game can reach: neither stopped nor gone.
   Voice* find(VoiceId id);
   const Voice* find(VoiceId id) const;
 

@@ -34,7 +34,7 @@ SdlAudioOutput::~SdlAudioOutput() {
 
 void SdlAudioOutput::fill(void* mixer, Uint8* stream, int length) {
   const auto frames = static_cast<std::size_t>(length) / (sizeof(std::int16_t) * SoundSamples::channels);
-  static_cast<Mixer*>(mixer)->mix(reinterpret_cast<std::int16_t*>(stream), frames);
+  static_cast<Mixer*>(mixer)->mixWithoutWaiting(reinterpret_cast<std::int16_t*>(stream), frames);
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // A sound the game can play: decoded once (Ogg Vorbis through libvorbisfile),
 // resampled to the mixer's rate, then played any number of times at once.
+// A decoded sound is ready to play as soon as it is made: the decoding goes
+// on in the background while it plays.
 
 #include <memory>
 #include <optional>
@@ -30,8 +32,9 @@ class Sound {
   std::shared_ptr<SoundChannel> play(double startMilliseconds = 0, int loops = 0,
                                      std::optional<SoundTransform> transform = std::nullopt) const;
 
-  bool hasData() const { return samples_ && samples_->frames() > 0; }
-  // The length of one play, in milliseconds (0 without data).
+  bool hasData() const { return samples_ && samples_->hasFrames(); }
+  // The length of one play, in milliseconds (0 without data). It waits for
+  // the decoding to finish; playing never does.
   double length() const { return samples_ ? samples_->milliseconds() : 0.0; }
   const std::shared_ptr<const SoundSamples>& samples() const { return samples_; }
 

@@ -25,7 +25,7 @@ SoundChannel::~SoundChannel() = default;
 std::shared_ptr<SoundChannel> SoundChannel::start(std::shared_ptr<const SoundSamples> samples,
                                                   double startMilliseconds, int plays,
                                                   const SoundTransform& transform) {
-  if (!samples || samples->frames() == 0) return nullptr;
+  if (!samples || !samples->hasFrames()) return nullptr;
   std::shared_ptr<SoundChannel> channel(new SoundChannel(samples, transform));
   // The completion holds the channel: the mixer keeps it while it plays.
   auto voice = Mixer::shared().start(samples, frameAt(startMilliseconds), plays, transform,

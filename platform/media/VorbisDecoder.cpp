@@ -4,7 +4,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "platform/media/DecodeWorker.hpp"
 
 namespace platform {
 
@@ -46,19 +50,22 @@ int seekMemory(void* source, ogg_int64_t offset, int whence) {
 long tellMemory(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->at); }
 
 // Brings stereo floats of one rate to the mixer's rate and to 16 bits.
-// libsamplerate does the rate change; a stream already at the mixer's rate
-// is only converted.
+// libsamplerate does the rate change; a run already at the mixer's rate is
+// only converted. A run of n frames at rate r gives exactly n * 44100 / r
+// frames, rounded: the filter's last frames are flushed out at the end, and
+// what it gives beyond that is cut.
 class Resampler {
  public:
-  explicit Resampler(std::vector<std::int16_t>& output) : output_(output) {}
+  Resampler() = default;
   ~Resampler() { close(); }
   Resampler(const Resampler&) = delete;
   Resampler& operator=(const Resampler&) = delete;
 
-  // False for a rate that cannot be converted.
-  bool setRate(long rate) {
+  // Starts a run at the rate given (ending the one before); false for a rate
+  // that cannot be converted.
+  bool setRate(long rate, SoundSamples& into) {
     if (rate == rate_) return true;
-    finish();
+    finish(into);
     if (rate < 1000 || rate > 768'000) return false;
     rate_ = rate;
     if (rate == SoundSamples::sampleRate) return true;
@@ -67,48 +74,64 @@ class Resampler {
     return state_ != nullptr;
   }
 
-  void put(const std::vector<float>& stereo) { process(stereo.data(), stereo.size() / 2, false); }
-
-  // Ends the current run: what the resampler still holds goes out.
-  void finish() {
-    if (state_) process(nullptr, 0, true);
-    close();
-    rate_ = 0;
+  void put(const std::vector<float>& stereo, SoundSamples& into) {
+    inputFrames_ += stereo.size() / 2;
+    process(stereo.data(), stereo.size() / 2, false, into);
   }
 
-  bool full() const { return output_.size() >= limit; }
+  // Ends the current run: what the resampler still holds goes out.
+  void finish(SoundSamples& into) {
+    if (state_) {
+      const float none[2] = {0, 0};  // libsamplerate gives nothing for a null input, even at the end
+      process(none, 0, true, into);
+      // It has always given enough so far; should it not, silence keeps the length.
+      const std::vector<std::int16_t> silence(2 * (exactFrames() - std::min(exactFrames(), outputFrames_)), 0);
+      emit(silence.data(), silence.size() / 2, into);
+    }
+    close();
+    rate_ = 0;
+    inputFrames_ = outputFrames_ = 0;
+  }
 
  private:
-  static constexpr std::size_t limit = maximumFrames * SoundSamples::channels;
+  // The length of the run so far at the mixer's rate, rounded half up.
+  std::uint64_t exactFrames() const {
+    const auto rate = static_cast<std::uint64_t>(rate_);
+    return (inputFrames_ * SoundSamples::sampleRate + rate / 2) / rate;
+  }
 
-  void process(const float* stereo, std::size_t frames, bool last) {
+  void process(const float* stereo, std::size_t frames, bool last, SoundSamples& into) {
     if (!state_) {
-      append(stereo, frames);
+      converted_.resize(frames * 2);
+      src_float_to_short_array(stereo, converted_.data(), static_cast<int>(frames * 2));
+      emit(converted_.data(), frames, into);
       return;
     }
     SRC_DATA data{};
     data.src_ratio = static_cast<double>(SoundSamples::sampleRate) / static_cast<double>(rate_);
     data.end_of_input = last ? 1 : 0;
+    resampled_.resize(4096 * 2);
     for (;;) {
-      converted_.resize(4096 * 2);
       data.data_in = stereo;
       data.input_frames = static_cast<long>(frames);
-      data.data_out = converted_.data();
+      data.data_out = resampled_.data();
       data.output_frames = 4096;
       if (src_process(state_, &data) != 0) return;
-      append(converted_.data(), static_cast<std::size_t>(data.output_frames_gen));
+      const auto made = static_cast<std::size_t>(data.output_frames_gen);
+      converted_.resize(made * 2);
+      src_float_to_short_array(resampled_.data(), converted_.data(), static_cast<int>(made * 2));
+      emit(converted_.data(), made, into);
       stereo += data.input_frames_used * 2;
       frames -= static_cast<std::size_t>(data.input_frames_used);
-      if (data.output_frames_gen == 0 && (frames == 0 || data.input_frames_used == 0)) return;
+      if (made == 0 && (frames == 0 || data.input_frames_used == 0)) return;
     }
   }
 
-  void append(const float* stereo, std::size_t frames) {
-    const std::size_t room = full() ? 0 : (limit - output_.size()) / 2;
-    frames = std::min(frames, room);
-    const std::size_t at = output_.size();
-    output_.resize(at + frames * 2);
-    src_float_to_short_array(stereo, output_.data() + at, static_cast<int>(frames * 2));
+  void emit(const std::int16_t* stereo, std::size_t frames, SoundSamples& into) {
+    const std::uint64_t room = exactFrames() - std::min(exactFrames(), outputFrames_);
+    frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, room));
+    into.append(stereo, frames);
+    outputFrames_ += frames;
   }
 
   void close() {
@@ -116,56 +139,99 @@ class Resampler {
     state_ = nullptr;
   }
 
-  std::vector<std::int16_t>& output_;
-  std::vector<float> converted_;
+  std::vector<float> resampled_;
+  std::vector<std::int16_t> converted_;
   SRC_STATE* state_ = nullptr;
   long rate_ = 0;
+  std::uint64_t inputFrames_ = 0, outputFrames_ = 0;  // of the current run
 };
 
-}  // namespace
+// One Ogg Vorbis stream being decoded into its samples, a piece at a time.
+// It keeps its own copy of the bytes, so it outlives the caller's.
+class VorbisStream : public DecodeJob {
+ public:
+  VorbisStream(const Bytes& bytes, const std::shared_ptr<SoundSamples>& samples)
+      : bytes_(bytes), reader_{&bytes_}, samples_(samples) {
+    const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    open_ = !bytes_.empty() && ov_open_callbacks(&reader_, &file_, nullptr, 0, callbacks) == 0;
+  }
 
-std::shared_ptr<SoundSamples> decodeOggVorbis(const Bytes& bytes) {
-  if (bytes.empty()) return nullptr;
-  MemoryReader reader{&bytes};
-  OggVorbis_File file;
-  const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
-  if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return nullptr;
+  ~VorbisStream() override {
+    if (open_) ov_clear(&file_);
+    if (auto samples = samples_.lock()) samples->finish();
+  }
 
-  auto samples = std::make_shared<SoundSamples>();
-  {
-    Resampler resampler(samples->interleaved);
-    std::vector<float> stereo;
-    int link = -1;
+  VorbisStream(const VorbisStream&) = delete;
+  VorbisStream& operator=(const VorbisStream&) = delete;
+
+  bool opened() const { return open_; }
+
+  bool decodeSome(std::size_t frames) override {
+    auto samples = samples_.lock();
+    if (!samples || !open_) return false;  // nobody plays it any more
+    std::size_t done = 0;
+    do {
+      if (!decodePacket(*samples, done)) {
+        resampler_.finish(*samples);
+        samples->finish();
+        return false;
+      }
+    } while (done < frames);
+    return true;
+  }
+
+ private:
+  // Decodes up to 1024 frames; false at the end of the stream.
+  bool decodePacket(SoundSamples& samples, std::size_t& done) {
     for (;;) {
       float** pcm = nullptr;
       int current = 0;
-      const long frames = ov_read_float(&file, &pcm, 1024, &current);
+      const long frames = ov_read_float(&file_, &pcm, 1024, &current);
       if (frames == OV_HOLE) continue;  // a gap in the data; decoding goes on after it
-      if (frames <= 0) break;           // the end, or data that cannot be decoded
-      const vorbis_info* info = ov_info(&file, current);
-      if (!info || info->channels < 1) break;
-      if (current != link) {
-        if (!resampler.setRate(info->rate)) break;
-        link = current;
+      if (frames <= 0) return false;    // the end, or data that cannot be decoded
+      const vorbis_info* info = ov_info(&file_, current);
+      if (!info || info->channels < 1) return false;
+      if (current != link_) {
+        if (!resampler_.setRate(info->rate, samples)) return false;
+        link_ = current;
       }
       // Front left and right in Vorbis order: L R, L C R, FL FR RL RR, FL C FR ...
       const int channels = info->channels;
       const float* left = pcm[0];
       const float* right = channels == 1 ? pcm[0] : (channels == 3 || channels >= 5) ? pcm[2] : pcm[1];
-      stereo.resize(static_cast<std::size_t>(frames) * 2);
+      stereo_.resize(static_cast<std::size_t>(frames) * 2);
       for (long i = 0; i < frames; ++i) {
-        stereo[2 * i] = left[i];
-        stereo[2 * i + 1] = right[i];
+        stereo_[2 * i] = left[i];
+        stereo_[2 * i + 1] = right[i];
       }
-      resampler.put(stereo);
-      if (resampler.full()) break;
+      resampler_.put(stereo_, samples);
+      done += static_cast<std::size_t>(frames);
+      return !samples.full();
     }
-    resampler.finish();
   }
-  ov_clear(&file);
 
-  if (samples->frames() == 0) return nullptr;
-  samples->interleaved.shrink_to_fit();
+  Bytes bytes_;
+  MemoryReader reader_;
+  OggVorbis_File file_{};
+  bool open_ = false;
+  std::weak_ptr<SoundSamples> samples_;
+  Resampler resampler_;
+  std::vector<float> stereo_;
+  int link_ = -1;
+};
+
+}  // namespace
+
+std::shared_ptr<SoundSamples> decodeOggVorbis(const Bytes& bytes) {
+  auto samples = std::make_shared<SoundSamples>(maximumFrames);
+  auto stream = std::make_unique<VorbisStream>(bytes, samples);
+  if (!stream->opened()) return nullptr;
+  // The first frames here, so that a stream without any gives none at once;
+  // the rest in the background.
+  while (!samples->hasFrames() && stream->decodeSome(1)) {
+  }
+  if (!samples->hasFrames()) return nullptr;
+  if (!samples->complete()) DecodeWorker::shared().add(std::move(stream));
   return samples;
 }
 

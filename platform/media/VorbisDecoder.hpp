@@ -13,7 +13,10 @@ namespace platform {
 inline constexpr int maximumSoundMinutes = 20;
 
 // Mono is played on both sides; of more channels the front left and front
-// right are kept. Every sound is resampled to the mixer's rate here.
+// right are kept. Every sound is resampled to the mixer's rate here, to
+// exactly its length times the rate ratio, rounded. Only the first frames
+// are decoded before this returns; the background decoder does the rest
+// while the sound can already play.
 std::shared_ptr<SoundSamples> decodeOggVorbis(const Bytes& bytes);
 
 }  // namespace platform

@@ -459,7 +459,7 @@ TEST_F(DemoFolder, EverySoundDecodesAtAModestLength) {
     EXPECT_GE(sound->length(), 200) << effect;
     EXPECT_LE(sound->length(), 3000) << effect;
     int peak = 0;
-    for (std::int16_t v : sound->samples()->interleaved) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    for (std::int16_t v : sound->samples()->interleaved()) peak = std::max(peak, std::abs(static_cast<int>(v)));
     EXPECT_GT(peak, 8000) << effect << " is nearly silent";
   }
 }

@@ -284,7 +284,7 @@ TEST(Picture, PenLetteringDrawsInk) {
 
 double peakOf(const platform::Sound& sound) {
   int peak = 0;
-  for (std::int16_t s : sound.samples()->interleaved) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  for (std::int16_t s : sound.samples()->interleaved()) peak = std::max(peak, std::abs(static_cast<int>(s)));
   return peak / 32768.0;
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/media/Sound.hpp"
+#include "tests/media/OfflineMix.hpp"
 #include "tests/media/OggVorbisTestFile.hpp"
 
 using platform::Sound;
@@ -11,9 +14,10 @@ namespace {
 
 // Root mean square of one side over the frames given.
 double level(const platform::SoundSamples& s, int side, std::size_t from, std::size_t to) {
+  const std::vector<std::int16_t> interleaved = s.interleaved();
   double sum = 0;
   for (std::size_t i = from; i < to; ++i) {
-    const double v = s.interleaved[2 * i + side] / 32768.0;
+    const double v = interleaved[2 * i + side] / 32768.0;
     sum += v * v;
   }
   return std::sqrt(sum / static_cast<double>(to - from));
@@ -40,9 +44,8 @@ TEST_P(DecodeTable, KeepsLengthAndLevelsAtTheMixerRate) {
       testsound::sineTone(seconds, 440, 0.5f, c.channels, c.rate, c.mask), c.channels, c.rate));
   ASSERT_NE(sound, nullptr);
   const auto& samples = *sound->samples();
-  // Resampled to 44100: the same duration, to within a few frames of filter delay.
-  EXPECT_NEAR(static_cast<double>(samples.frames()), seconds * 44100, 64);
-  EXPECT_NEAR(sound->length(), 500, 2);
+  EXPECT_EQ(samples.frames(), 22050u) << "half a second at any rate is half a second at 44100";
+  EXPECT_EQ(sound->length(), 500);
   const std::size_t mid = samples.frames() / 2;
   EXPECT_NEAR(level(samples, 0, mid / 2, mid), c.expectLeft, 0.03);
   EXPECT_NEAR(level(samples, 1, mid / 2, mid), c.expectRight, 0.03);
@@ -58,12 +61,31 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"threeChannelsRight", 3, 44100, 4, 0.0, 0.354}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Decode, ExactLengthWithoutResampling) {
-  // Vorbis keeps the exact sample count; no rate change means no filter edge.
-  auto sound = Sound::fromBytes(testsound::oggTone(0.25, 2, 44100));
+struct LengthCase {
+  long rate;
+  std::size_t sourceFrames;
+  std::size_t frames;  // sourceFrames * 44100 / rate, rounded
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.sourceFrames << " frames at " << c.rate; }
+
+class DecodedLength : public ::testing::TestWithParam<LengthCase> {};
+
+// Vorbis keeps the exact sample count, and the resampler's last frames (its
+// filter's delay) must come out too, so that a looping track joins up.
+TEST_P(DecodedLength, IsTheSourceLengthTimesTheRateRatioRounded) {
+  const LengthCase& c = GetParam();
+  auto sound = Sound::fromBytes(testsound::encodeOggVorbis(
+      testsound::sineTone(static_cast<double>(c.sourceFrames) / c.rate, 300, 0.5f, 2, c.rate), 2, c.rate));
   ASSERT_NE(sound, nullptr);
-  EXPECT_EQ(sound->samples()->frames(), 11025u);
+  EXPECT_EQ(sound->samples()->frames(), c.frames);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodedLength,
+                         ::testing::Values(LengthCase{44100, 11025, 11025},  // no resampling
+                                           LengthCase{32000, 16000, 22050}, LengthCase{32000, 12345, 17013},
+                                           LengthCase{22050, 12345, 24690}, LengthCase{48000, 22050, 20258},
+                                           LengthCase{8000, 1001, 5518}, LengthCase{96000, 7, 3}));
 
 TEST(Decode, BytesWithoutSoundDataGiveNoSound) {
   const platform::Bytes good = testsound::oggTone(0.2);
@@ -100,4 +122,27 @@ TEST(Decode, AnEmptySoundHoldsNoDataAndPlaysNothing) {
   EXPECT_EQ(empty.play(), nullptr);
   EXPECT_EQ(empty.play(0, 999), nullptr);
   EXPECT_EQ(empty.toString(), u"[object Sound]");
+}
+
+class LoopPoint : public testsound::OfflineMix {};
+
+// A tone of whole periods, resampled, then looped: the last frame of a play
+// leads into the first of the next as smoothly as the tone moves within a
+// play. (The coder's noise makes the tone's own steps differ by a few per
+// cent from one period to the next, hence the tenth on top; a loop point
+// that lost frames steps by many times the tone's largest step.)
+TEST_F(LoopPoint, AResampledTrackJoinsUpWhereItLoops) {
+  const long rate = 32000;
+  auto sound = Sound::fromBytes(testsound::oggTone(0.5, 2, rate, 0.5f, 400));  // 200 periods
+  ASSERT_NE(sound, nullptr);
+  const std::size_t length = sound->samples()->frames();
+  EXPECT_EQ(length, 22050u);
+  ASSERT_NE(sound->play(0, 3), nullptr);
+  const auto out = mix(3 * length);
+  auto step = [&](std::size_t frame) { return std::abs(out[2 * frame] - out[2 * (frame - 1)]); };
+  int within = 0;
+  for (std::size_t frame = 1; frame < length; ++frame) within = std::max(within, step(frame));
+  EXPECT_GT(within, 500) << "the tone is there";
+  EXPECT_LE(step(length), within * 11 / 10) << "the first loop point";
+  EXPECT_LE(step(2 * length), within * 11 / 10) << "the second loop point";
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "tests/media/OfflineMix.hpp"
 
@@ -114,16 +116,77 @@ TEST_F(Mixing, AFinishedChannelFreesItsPlaceBeforeItsCompletionIsDelivered) {
   EXPECT_NE(longSound->play(), nullptr);
 }
 
-TEST_F(Mixing, AVolumeChangeReachesAPlayingChannelAtOnce) {
+struct RampCase {
+  const char* name;
+  double from, to;
+  bool stop;  // a stop instead of a new volume: down to 0
+};
+
+void PrintTo(const RampCase& c, std::ostream* os) { *os << c.name; }
+
+class Ramps : public testsound::OfflineMix, public ::testing::WithParamInterface<RampCase> {};
+
+// A new volume or a stop moves the level over at most 5 ms in equal steps,
+// never in one jump, and then holds exactly the new level.
+TEST_P(Ramps, TheLevelMovesOverFiveMillisecondsThenHoldsTheNewLevelExactly) {
+  const RampCase& c = GetParam();
+  const int value = 20000;
+  auto channel = constantSound(44100, value, -value)->play(0, 0, SoundTransform(c.from, 0));
+  const int old = static_cast<int>(std::lround(value * c.from)), level = static_cast<int>(std::lround(value * c.to));
+  auto before = mix(100);
+  ASSERT_EQ(before[2 * 99], old);
+  if (c.stop) {
+    channel->stop();
+    EXPECT_FALSE(channel->playing()) << "stopped at once for the game";
+    EXPECT_EQ(Mixer::shared().playingVoices(), 0u);
+  } else {
+    channel->setSoundTransform(SoundTransform(c.to, 0));
+    EXPECT_EQ(channel->soundTransform().volume, c.to);
+  }
+  auto after = mix(1000);
+  EXPECT_NE(after[0], old) << "the ramp starts with the next frame";
+  int largest = std::abs(after[0] - old);
+  for (std::size_t i = 1; i < 1000; ++i) largest = std::max(largest, std::abs(after[2 * i] - after[2 * i - 2]));
+  EXPECT_LE(largest, value * std::abs(c.to - c.from) / Mixer::rampFrames + 1) << "equal steps along the ramp";
+  for (std::size_t i = Mixer::rampFrames - 1; i < 1000; ++i) {
+    ASSERT_EQ(after[2 * i], level) << "frame " << i << " after the change";
+    ASSERT_EQ(after[2 * i + 1], -level) << "frame " << i << " after the change";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Ramps,
+                         ::testing::Values(RampCase{"fullToHalf", 1.0, 0.5, false},
+                                           RampCase{"halfToSilence", 0.5, 0, false},
+                                           RampCase{"fullToLoud", 1.0, 1.5, false},
+                                           RampCase{"loudToFull", 1.5, 1.0, false},
+                                           RampCase{"stopAtFull", 1.0, 0, true},
+                                           RampCase{"stopWhenLoud", 1.5, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Mixing, ANewVolumeWithinARampRampsOnFromTheLevelHeard) {
+  auto channel = constantSound(44100, 20000, 20000)->play();
+  mix(10);
+  channel->setSoundTransform(SoundTransform(0, 0));
+  auto down = mix(100);
+  channel->setSoundTransform(SoundTransform(1.5, 0));
+  auto up = mix(300);
+  int largest = std::abs(up[0] - down[2 * 99]);
+  for (std::size_t i = 1; i < 300; ++i) largest = std::max(largest, std::abs(up[2 * i] - up[2 * i - 2]));
+  EXPECT_LE(largest, 20000 * 1.5 / Mixer::rampFrames + 1);
+  EXPECT_EQ(up[2 * (Mixer::rampFrames - 1)], 30000);
+}
+
+TEST_F(Mixing, AChannelThatHasNotSoundedYetTakesItsVolumeAtOnceAndStopsAtOnce) {
   auto channel = constantSound(44100, 10000, -10000)->play();
-  auto before = mix(64);
-  EXPECT_EQ(before[0], 10000);
   channel->setSoundTransform(SoundTransform(0.5, 0));
-  auto after = mix(64);
-  EXPECT_EQ(after[0], 5000);
-  EXPECT_EQ(after[1], -5000);
-  EXPECT_EQ(after[127], -5000);
-  EXPECT_EQ(channel->soundTransform().volume, 0.5);
+  auto out = mix(4);
+  EXPECT_EQ(out[0], 5000);
+  EXPECT_EQ(out[1], -5000);
+
+  auto unheard = constantSound(44100, 7000, 7000)->play();
+  unheard->stop();
+  out = mix(4);
+  EXPECT_EQ(out[0], 5000) << "the stopped one never sounds";
 }
 
 struct GainCase {
@@ -170,6 +233,7 @@ TEST_F(Mixing, StopSilencesForGoodAndSendsNoCompletion) {
   channel->stop();
   EXPECT_FALSE(channel->playing());
   EXPECT_NEAR(channel->position(), 50 * msPerFrame, 1e-9);
+  mix(Mixer::rampFrames);  // fading out
   auto after = mix(2000);
   EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](std::int16_t v) { return v == 0; }));
   pass();
@@ -206,9 +270,10 @@ TEST_F(Mixing, StartAndSetPositionMoveWithinThePlay) {
   EXPECT_EQ(out[2], 22052);
 
   // Past the end the play is over; a second play starts from the beginning.
+  channel->stop();
+  mix(Mixer::rampFrames);
   auto twice = sound->play(0, 2);
   twice->setPosition(1e9);
-  channel->stop();
   out = mix(1);
   EXPECT_EQ(out[0], 1);
 }

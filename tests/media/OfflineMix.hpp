@@ -40,23 +40,20 @@ class OfflineMix : public ::testing::Test {
 
 // Every frame holds the same pair of values.
 inline std::shared_ptr<platform::Sound> constantSound(std::size_t frames, std::int16_t left, std::int16_t right) {
-  auto samples = std::make_shared<platform::SoundSamples>();
-  samples->interleaved.resize(frames * 2);
+  std::vector<std::int16_t> interleaved(frames * 2);
   for (std::size_t i = 0; i < frames; ++i) {
-    samples->interleaved[2 * i] = left;
-    samples->interleaved[2 * i + 1] = right;
+    interleaved[2 * i] = left;
+    interleaved[2 * i + 1] = right;
   }
-  return std::make_shared<platform::Sound>(samples);
+  return std::make_shared<platform::Sound>(std::make_shared<platform::SoundSamples>(interleaved));
 }
 
 // Frame i holds i + 1 on both sides, so a mixed sample tells where the sound
 // played from (and 0 means silence).
 inline std::shared_ptr<platform::Sound> countingSound(std::size_t frames) {
-  auto samples = std::make_shared<platform::SoundSamples>();
-  samples->interleaved.resize(frames * 2);
-  for (std::size_t i = 0; i < frames; ++i)
-    samples->interleaved[2 * i] = samples->interleaved[2 * i + 1] = static_cast<std::int16_t>(i + 1);
-  return std::make_shared<platform::Sound>(samples);
+  std::vector<std::int16_t> interleaved(frames * 2);
+  for (std::size_t i = 0; i < frames; ++i) interleaved[2 * i] = interleaved[2 * i + 1] = static_cast<std::int16_t>(i + 1);
+  return std::make_shared<platform::Sound>(std::make_shared<platform::SoundSamples>(interleaved));
 }
 
 }  // namespace testsound

@@ -82,7 +82,7 @@ inline platform::Bytes encodeOggVorbis(const std::vector<float>& interleaved, in
 // A sine tone on every channel (or only on the channels marked in mask).
 inline std::vector<float> sineTone(double seconds, double frequency, float amplitude, int channels, long rate,
                                    unsigned mask = ~0u) {
-  const auto frames = static_cast<std::size_t>(seconds * rate);
+  const auto frames = static_cast<std::size_t>(std::lround(seconds * rate));
   std::vector<float> samples(frames * channels);
   for (std::size_t i = 0; i < frames; ++i) {
     const float value = amplitude * static_cast<float>(std::sin(2 * M_PI * frequency * i / rate));

@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size % 7 == 0) bytes.resize(bytes.size() * data[size - 1] / 256);  // cut short as well
   }
   auto samples = platform::decodeOggVorbis(bytes);
-  if (samples && (samples->frames() == 0 || samples->interleaved.size() % 2 != 0)) __builtin_trap();
+  if (samples && (samples->frames() == 0 || samples->interleaved().size() % 2 != 0)) __builtin_trap();
   return 0;
 }
