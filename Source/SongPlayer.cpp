@@ -17,7 +17,10 @@ SongPlayer::SongPlayer() {
 void SongPlayer::BGM(const String& path) {
   sysTitle(u"BGM:" + path + u"( now file is = " + soundfile + u")");
   if (path == soundfile) {
-    // The same track again: a new playback over whatever still plays.
+    // The same track again: it starts over from its beginning on the one
+    // channel the player holds, so a later stop or volume change reaches
+    // all the music there is.
+    stopLoop();
     playLoop();
     return;
   }

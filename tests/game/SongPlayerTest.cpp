@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
 #include "tests/media/GameSoundFixture.hpp"
 
 using ::testing::Contains;
@@ -59,24 +63,66 @@ TEST_F(SongPlayerTest, FirstTrackLoadsAndLoopsWithTheseTraces) {
   EXPECT_GT(mixedLevel(4410), 0.1);
 }
 
-TEST_F(SongPlayerTest, TheSamePathTwiceOverlapsAndStopSilencesOnlyTheSecond) {
+TEST_F(SongPlayerTest, TheSamePathWhilePlayingStartsItOverOnTheOneChannel) {
   SongPlayer player;
   player.BGM(P);
   auto first = player._soundChannel;
   mix(2000);
   const auto lines = tracesOf([&] { player.BGM(P); });
-  EXPECT_THAT(lines, Not(Contains(HasSubstr("playSound"))));
-  EXPECT_THAT(lines, Not(Contains(HasSubstr("stopLoop"))));
+  EXPECT_THAT(lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = data/audio/p.ogg)", "|sound|stopLoop",
+                                 "|sound|soundStop", "|Sound|sound remove Event", "|sound|playLoop", "|sound|play",
+                                 "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey",
+                                 "|Sound|sound add Event"));
   auto second = player._soundChannel;
   ASSERT_NE(second, first);
-  EXPECT_EQ(Mixer::shared().playingVoices(), 2u);
+  EXPECT_FALSE(first->playing());
+  EXPECT_FALSE(first->hasEventListener(u"soundComplete"));
+  EXPECT_TRUE(second->hasEventListener(u"soundComplete"));
+  EXPECT_EQ(Mixer::shared().playingVoices(), 1u);
+  EXPECT_EQ(second->position(), 0) << "from its beginning";
+}
 
-  player.stop();
-  EXPECT_FALSE(second->playing());
-  EXPECT_TRUE(first->playing()) << "the earlier playback is out of the player's reach";
-  EXPECT_GT(mixedLevel(4410), 0.1);
-  EXPECT_TRUE(first->hasEventListener(u"soundComplete"));
-  EXPECT_FALSE(second->hasEventListener(u"soundComplete"));
+// What the player holds is all the music there is: after a stop or the
+// volume step 0, once the level has ramped down, the mix is silence.
+struct SilencingCase {
+  const char* name;
+  std::function<void(SongPlayer&)> silence;
+};
+
+void PrintTo(const SilencingCase& c, std::ostream* os) { *os << c.name; }
+
+class SongPlayerSilencing : public SongPlayerTest, public ::testing::WithParamInterface<SilencingCase> {};
+
+TEST_P(SongPlayerSilencing, TheSamePathTwiceThenSilencedIsSilent) {
+  SongPlayer player;
+  player.BGM(P);
+  mix(2000);
+  player.BGM(P);
+  mix(2000);
+  GetParam().silence(player);
+  mix(Mixer::rampFrames);
+  const auto after = mix(4410);
+  for (std::size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i], 0) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SongPlayerSilencing,
+                         ::testing::Values(SilencingCase{"volumeStepZero", [](SongPlayer& p) { p.setVolume(0); }},
+                                           SilencingCase{"stop", [](SongPlayer& p) { p.stop(); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SongPlayerTest, ATrackSwitchFadesTheOldTrackOut) {
+  SongPlayer player;
+  player.BGM(P);
+  const auto before = mix(2025);  // a quarter period on: p is at its peak
+  player.BGM(Q);
+  const auto after = mix(4410);
+  // The old track's level falls along the ramp, the new one starts from its
+  // first frame (a tone starting at 0): no sample-to-sample jump beyond the
+  // two tones' own steps and the ramp's.
+  int largest = std::abs(after[0] - before[before.size() - 2]);
+  for (std::size_t i = 1; i < 4410; ++i) largest = std::max(largest, std::abs(after[2 * i] - after[2 * i - 2]));
+  const double tones = 0.4 * 32768 * 2 * M_PI * (441 + 882) / 44100, ramp = 0.4 * 32768 / Mixer::rampFrames;
+  EXPECT_LE(largest, tones + ramp + 2);
 }
 
 TEST_F(SongPlayerTest, StopThenTheSamePathPlaysAgainFromItsStartWithoutALookup) {
@@ -89,8 +135,9 @@ TEST_F(SongPlayerTest, StopThenTheSamePathPlaysAgainFromItsStartWithoutALookup) 
   auto sound = player._sound;
 
   const auto lines = tracesOf([&] { player.BGM(P); });
-  EXPECT_THAT(lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = data/audio/p.ogg)", "|sound|playLoop",
-                                 "|sound|play", "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey",
+  EXPECT_THAT(lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = data/audio/p.ogg)", "|sound|stopLoop",
+                                 "|sound|soundStop", "|Sound|sound remove Event", "|sound|playLoop", "|sound|play",
+                                 "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey",
                                  "|Sound|sound add Event"));
   EXPECT_EQ(player._sound, sound);
   EXPECT_EQ(Mixer::shared().playingVoices(), 1u);
@@ -161,6 +208,7 @@ TEST_P(SongPlayerVolume, StepsOutsideTheTableGiveSilenceWithoutAnError) {
   EXPECT_TRUE(tracesOf([&] { player.setVolume(GetParam().index); }).empty());
   EXPECT_EQ(player._volume, GetParam().volume);
   EXPECT_EQ(player._soundChannel->soundTransform().volume, GetParam().volume) << "reaches the channel at once";
+  mix(Mixer::rampFrames);  // the level moves there over 5 ms
   EXPECT_NEAR(mixedLevel(4410), full * GetParam().volume, 0.01);
 }
 
