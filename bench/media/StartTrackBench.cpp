@@ -70,6 +70,7 @@ void StartingAThirtySecondTrack(benchmark::State& state) {
   }
   const double start = median(starts);
   state.counters["startMs"] = start / 1e6;
+  state.counters["worstStartMs"] = *std::max_element(starts.begin(), starts.end()) / 1e6;
   state.counters["frameCopyMs"] = copy / 1e6;
   state.counters["ratioToFrameCopy"] = start / copy;
   platform::PassQueue::clear();

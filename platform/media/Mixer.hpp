@@ -3,7 +3,7 @@
 // together), each a decoded sound with its position, its remaining plays and
 // its gains. The display thread starts, stops, moves and re-gains voices; the
 // audio side (a device callback, or the pass for the silent and recording
-// outputs) calls mix(). The two meet only for a short copy under a lock: mix()
+// outputs) mixes. The two meet only for a short copy under a lock: a mix
 // takes a snapshot of the voices, mixes without the lock, then writes the new
 // positions back unless the display thread moved a voice meanwhile. So the
 // display thread never waits for the device or for a mix.
