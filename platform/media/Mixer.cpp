@@ -123,6 +123,19 @@ void Mixer::mix(std::int16_t* out, std::size_t frames) { mixVoices(out, frames, 
 
 void Mixer::mixWithoutWaiting(std::int16_t* out, std::size_t frames) { mixVoices(out, frames, false); }
 
+namespace {
+
+// The common case, kept apart so that the compiler sees the buffers never overlap.
+void addSteady(const std::int16_t* __restrict from, float* __restrict to, std::size_t count, float left,
+               float right) {
+  for (std::size_t i = 0; i < count; ++i) {
+    to[2 * i] += from[2 * i] * left;
+    to[2 * i + 1] += from[2 * i + 1] * right;
+  }
+}
+
+}  // namespace
+
 void Mixer::addScaled(Snapshot& s, const std::int16_t* from, float* to, std::size_t count) {
   Level& level = s.level;
   std::size_t i = 0;
@@ -135,11 +148,7 @@ void Mixer::addScaled(Snapshot& s, const std::int16_t* from, float* to, std::siz
     to[2 * i] += from[2 * i] * level.now.left;
     to[2 * i + 1] += from[2 * i + 1] * level.now.right;
   }
-  const float left = level.now.left, right = level.now.right;
-  for (; i < count; ++i) {
-    to[2 * i] += from[2 * i] * left;
-    to[2 * i + 1] += from[2 * i + 1] * right;
-  }
+  addSteady(from + 2 * i, to + 2 * i, count - i, level.now.left, level.now.right);
 }
 
 void Mixer::mixVoice(Snapshot& s, float* sum, std::size_t frames, bool waiting) {
