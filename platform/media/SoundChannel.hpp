@@ -24,7 +24,8 @@ class SoundChannel : public EventDispatcher {
 
   ~SoundChannel() override;
 
-  // Silences the channel for good; its position stays where it stopped.
+  // Silences the channel for good (what sounds fades out over the mixer's
+  // 5 ms ramp); its position stays where it stopped.
   void stop();
 
   // Milliseconds into the current play. Setting it moves a playing channel
@@ -33,7 +34,8 @@ class SoundChannel : public EventDispatcher {
   void setPosition(double milliseconds);
 
   const SoundTransform& soundTransform() const { return transform_; }
-  // Applies to the playing sound at once.
+  // Applies to the playing sound at once: the mix reaches the new level
+  // over the mixer's 5 ms ramp.
   void setSoundTransform(const SoundTransform& transform);
 
   // Whether the mixer still plays it (false once stopped or finished).
