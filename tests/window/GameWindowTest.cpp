@@ -66,18 +66,29 @@ TEST_F(GameWindow, AFullScreenStartShowsTheWholeStageScaledAndCentredAndClicksLa
   // 120 pixels left and right.
   constexpr int screenWidth = 960, screenHeight = 540;
 
-  // What the headless backend draws once the window is that size.
-  const auto shot = std::filesystem::path(game()) / "fullscreen.png";
+  // What the headless backend draws once the window is that size. The
+  // loading screen's little sign keeps turning, so the screen must equal
+  // one of the frames of a whole turn.
+  constexpr int firstShot = 200, shots = 40;
   {
     std::ofstream(game() / "resize.txt") << "150 resize " << screenWidth << " " << screenHeight << "\n";
-    ASSERT_EQ(run(quoted(ZARVO_PLAY) + " --passes 200 --script resize.txt --shot 200=" + quoted(shot.string()) +
-                  " > play.txt"),
-              0);
+    std::string command = quoted(ZARVO_PLAY) + " --passes " + std::to_string(firstShot + shots) + " --script resize.txt";
+    for (int pass = firstShot; pass < firstShot + shots; ++pass) {
+      command += " --shot " + std::to_string(pass) + "=" + quoted((game() / ("shot" + std::to_string(pass) + ".png")).string());
+    }
+    ASSERT_EQ(run(command + " > play.txt"), 0);
     ASSERT_NE(readText(game() / "play.txt").find("[SecneLoading_ok]"), std::string::npos);
   }
-  const auto expected = platform::BitmapData::fromBytes(platform::readFileBytes(shot.string()).value_or(platform::Bytes()));
-  ASSERT_EQ(expected->width(), screenWidth);
-  ASSERT_EQ(expected->height(), screenHeight);
+  std::vector<std::vector<uint32_t>> expected;  // 0xRRGGBB, row by row
+  for (int pass = firstShot; pass < firstShot + shots; ++pass) {
+    const auto path = game() / ("shot" + std::to_string(pass) + ".png");
+    const auto frame = platform::BitmapData::fromBytes(platform::readFileBytes(path.string()).value_or(platform::Bytes()));
+    ASSERT_EQ(frame->width(), screenWidth);
+    ASSERT_EQ(frame->height(), screenHeight);
+    std::vector<uint32_t> pixels(size_t(screenWidth) * screenHeight);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = frame->getPixel(int(i % screenWidth), int(i / screenWidth));
+    expected.push_back(std::move(pixels));
+  }
 
   xtest::XServer server(xvfb, std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24");
   ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
@@ -88,26 +99,30 @@ TEST_F(GameWindow, AFullScreenStartShowsTheWholeStageScaledAndCentredAndClicksLa
 
   Display* display = XOpenDisplay(server.display.c_str());
   ASSERT_NE(display, nullptr);
-  std::vector<uint32_t> shown;
-  size_t mismatches = 0, first = 0, last = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    shown = xtest::windowPixels(display, DefaultRootWindow(display), screenWidth, screenHeight);
-    mismatches = 0;
-    for (size_t i = 0; i < shown.size(); ++i) {
-      const uint32_t want = expected->getPixel32(int(i % screenWidth), int(i / screenWidth)) & 0xFFFFFF;
-      if (shown[i] == want) continue;
-      if (mismatches++ == 0) first = i;
-      last = i;
+  // The fewest differing pixels from any of the frames, and where they lie.
+  size_t fewest = ~size_t(0), first = 0, last = 0;
+  for (int attempt = 0; attempt < 100 && fewest != 0; ++attempt) {
+    const auto shown = xtest::windowPixels(display, DefaultRootWindow(display), screenWidth, screenHeight);
+    ASSERT_EQ(shown.size(), size_t(screenWidth) * screenHeight);
+    for (const auto& frame : expected) {
+      size_t mismatches = 0, from = 0, to = 0;
+      for (size_t i = 0; i < shown.size() && mismatches < fewest; ++i) {
+        if (shown[i] == frame[i]) continue;
+        if (mismatches++ == 0) from = i;
+        to = i;
+      }
+      if (mismatches < fewest) {
+        fewest = mismatches;
+        first = from;
+        last = to;
+      }
+      if (fewest == 0) break;
     }
-    if (!shown.empty() && mismatches == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (fewest != 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   XCloseDisplay(display);
-  ASSERT_EQ(shown.size(), size_t(screenWidth) * screenHeight);
-  EXPECT_EQ(mismatches, 0u) << "first difference at (" << first % screenWidth << ", " << first / screenWidth
-                            << "), last at (" << last % screenWidth << ", " << last / screenWidth << "): screen 0x"
-                            << std::hex << shown[first] << ", headless 0x"
-                            << (expected->getPixel32(int(first % screenWidth), int(first / screenWidth)) & 0xFFFFFF);
+  EXPECT_EQ(fewest, 0u) << "differences from (" << first % screenWidth << ", " << first / screenWidth << ") to ("
+                        << last % screenWidth << ", " << last / screenWidth << ")";
 
   // A click on the bar beside the stage reaches nothing; one on the top
   // rows of the drawn stage reaches the stage's button.
