@@ -1,8 +1,8 @@
 #pragma once
 // A window with no screen: the same stage, sizes and input as SdlWindow,
 // for tests and the test driver. Input comes from the caller (queueMouse...,
-// queueResize); frames are drawn when asked for (renderFrame), or at every
-// pass when drawEveryPass is set.
+// queueResize); frames are drawn when asked for (renderFrame), or when
+// drawEveryPass is set at every pass in which something it shows changed.
 
 #include "platform/app/Window.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display/DisplayChanges.hpp"
 #include "platform/events/FullScreenEvent.hpp"
 
 namespace platform {
@@ -46,7 +47,14 @@ void Window::attach(Application& application) {
 void Window::resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  applySize(width, height);
+  const auto [realWidth, realHeight] = applySize(width, height);
+  takeSize(std::max(realWidth, 0), std::max(realHeight, 0));
+  // A window that kept a size of its own (full screen) tells the stage as
+  // it would any size it takes by itself.
+  if (realWidth != width || realHeight != height) queueResize(realWidth, realHeight);
+}
+
+void Window::takeSize(int width, int height) {
   width_ = attributes_.width = width;
   height_ = attributes_.height = height;
   stage_->setStageSize(width, height);
@@ -126,9 +134,7 @@ void Window::deliver(const Input& input) {
     case Input::Kind::Resize: {
       const int width = std::max(input.width, 0), height = std::max(input.height, 0);
       if (width == width_ && height == height_ && stage.stageWidth() == width && stage.stageHeight() == height) break;
-      width_ = attributes_.width = width;
-      height_ = attributes_.height = height;
-      stage.setStageSize(width, height);
+      takeSize(width, height);
       Event resized(Event::RESIZE);
       stage.dispatchEvent(resized);
       break;
@@ -147,8 +153,25 @@ void Window::deliver(const Input& input) {
   }
 }
 
-const BitmapData& Window::renderFrame() { return renderer_.render(*stage_); }
+const BitmapData& Window::renderFrame() {
+  const BitmapData& frame = renderer_.render(*stage_);
+  // Drawing the frame changes pixels too: the count after it is the one the
+  // frame shows.
+  drawnChanges_ = DisplayChanges::count();
+  ++framesDrawn_;
+  return frame;
+}
 
-void Window::drawFrame() { present(renderFrame()); }
+void Window::drawFrame() {
+  if (!lastFrame() || DisplayChanges::count() != drawnChanges_) renderFrame();
+  if (framesPresented_ != framesDrawn_) {
+    framesPresented_ = framesDrawn_;
+    presentAgain_ = false;
+    present(*lastFrame());
+  } else if (presentAgain_) {
+    presentAgain_ = false;
+    presentAgain();
+  }
+}
 
 }  // namespace platform

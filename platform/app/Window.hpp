@@ -9,16 +9,21 @@
 //   clips      every clip on the stage advances by the elapsed time
 //   enterFrame "enterFrame" goes to every listener
 //   draw       the stage is drawn and presented (SdlWindow; HeadlessWindow
-//              only when drawing every pass was asked for)
+//              only when drawing every pass was asked for), but only when
+//              something it shows changed since the frame last drawn
+//              (DisplayChanges); otherwise the pass draws and shows nothing
 //
-// Sizes: resize() is the program's own change and takes effect at once,
-// stage included, without a "resize" event. A change made from outside (the
-// user, the window manager, full screen) reaches the stage as "resize" at the
-// next pass, and a change of full screen as "fullScreen" after it.
+// Sizes: the stage always has the size the window really has. resize() is
+// the program's own change and takes effect at once, stage included, without
+// a "resize" event; a window that cannot take the size (full screen) keeps
+// its own, and so does the stage. A change made from outside (the user, the
+// window manager, full screen) reaches the stage as "resize" at the next
+// pass, and a change of full screen as "fullScreen" after it.
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 
 #include "platform/app/Application.hpp"
 #include "platform/app/WindowAttributes.hpp"
@@ -77,16 +82,24 @@ class Window {
   const BitmapData& renderFrame();
   // The frame last drawn, or null before the first.
   const std::shared_ptr<BitmapData>& lastFrame() const { return renderer_.frame(); }
+  // How many frames have been drawn so far.
+  long long framesDrawn() const { return framesDrawn_; }
 
  protected:
-  // Backends: fetch outside events into the queue; show a drawn frame; make
-  // the real window take a size or full-screen state.
+  // Backends: fetch outside events into the queue; show a newly drawn frame;
+  // make the real window take a size or full-screen state.
   virtual void pollEvents() {}
   virtual void present(const BitmapData& /*frame*/) {}
+  // Shows the frame last presented once more (the window was uncovered).
+  virtual void presentAgain() {}
   virtual bool drawsEveryPass() const { return true; }
-  virtual void applySize(int /*width*/, int /*height*/) {}
+  // Asks for a size and gives the size the window has after it.
+  virtual std::pair<int, int> applySize(int width, int height) { return {width, height}; }
   virtual void applyFullscreen(bool /*fullscreen*/) {}
   virtual void applyTitle(const String& /*title*/) {}
+  // The window was uncovered or lost its picture: the next draw step shows
+  // the last frame again, though nothing in it changed.
+  void requestPresentAgain() { presentAgain_ = true; }
 
  private:
   struct Input {
@@ -97,6 +110,8 @@ class Window {
     bool fullscreen = false;
   };
   void deliver(const Input& input);
+  // Makes the window's and the stage's size the window's real one.
+  void takeSize(int width, int height);
 
   WindowAttributes attributes_;
   std::shared_ptr<Stage> stage_;
@@ -106,6 +121,10 @@ class Window {
   int height_;
   bool fullscreen_;
   std::deque<Input> queue_;
+  long long framesDrawn_ = 0;
+  long long framesPresented_ = 0;
+  uint64_t drawnChanges_ = 0;  // the display-change count the last frame shows
+  bool presentAgain_ = false;
 };
 
 }  // namespace platform

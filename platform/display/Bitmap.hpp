@@ -18,11 +18,11 @@ class Bitmap : public DisplayObject {
       : bitmapData_(std::move(bitmapData)), pixelSnapping_(pixelSnapping), smoothing_(smoothing) {}
 
   const std::shared_ptr<BitmapData>& bitmapData() const { return bitmapData_; }
-  void setBitmapData(std::shared_ptr<BitmapData> bitmapData) { bitmapData_ = std::move(bitmapData); }
+  void setBitmapData(std::shared_ptr<BitmapData> bitmapData) { DisplayChanges::assign(bitmapData_, std::move(bitmapData)); }
   bool smoothing() const { return smoothing_; }
-  void setSmoothing(bool value) { smoothing_ = value; }
+  void setSmoothing(bool value) { DisplayChanges::assign(smoothing_, value); }
   PixelSnapping pixelSnapping() const { return pixelSnapping_; }
-  void setPixelSnapping(PixelSnapping value) { pixelSnapping_ = value; }
+  void setPixelSnapping(PixelSnapping value) { DisplayChanges::assign(pixelSnapping_, value); }
 
   void drawContent(const RenderState& state) const override;
   Rectangle contentBounds() const override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/display/DisplayChanges.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/ImageDecoder.hpp"
 #include "platform/display/Painting.hpp"
@@ -89,6 +90,7 @@ uint32_t* BitmapData::row(int y) const {
 void BitmapData::markChanged() {
   cairo_surface_mark_dirty(surface_);
   ++version_;
+  DisplayChanges::mark();
 }
 
 uint32_t BitmapData::getPixel32(int x, int y) const {

@@ -49,20 +49,22 @@ void DisplayObject::setRotation(double degrees) {
   double r = std::fmod(degrees, 360.0);
   if (r > 180) r -= 360;
   if (r < -180) r += 360;
-  rotation_ = r;
+  DisplayChanges::assign(rotation_, r);
 }
 
-void DisplayObject::setAlpha(double value) { alpha_ = std::clamp(value, 0.0, 1.0); }
+void DisplayObject::setAlpha(double value) { DisplayChanges::assign(alpha_, std::clamp(value, 0.0, 1.0)); }
 
 void DisplayObject::setColorTransform(const ColorTransform& colorTransform) {
-  colorTransform_ = colorTransform;
+  DisplayChanges::assign(colorTransform_, colorTransform);
   setAlpha(colorTransform.alphaMultiplier);
 }
 
 void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
+  if (mask == mask_) return;
   if (mask_) --mask_->maskUsers_;
   mask_ = std::move(mask);
   if (mask_) ++mask_->maskUsers_;
+  DisplayChanges::mark();
 }
 
 Matrix DisplayObject::localMatrix() const {
@@ -78,12 +80,13 @@ Matrix DisplayObject::localMatrix() const {
 }
 
 void DisplayObject::setLocalMatrix(const Matrix& m) {
-  x_ = m.tx;
-  y_ = m.ty;
-  scaleX_ = std::sqrt(m.a * m.a + m.b * m.b);
-  scaleY_ = std::sqrt(m.c * m.c + m.d * m.d);
-  if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;
-  rotation_ = (m.a == 0 && m.b == 0) ? 0 : std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+  double scaleY = std::sqrt(m.c * m.c + m.d * m.d);
+  if (m.a * m.d - m.b * m.c < 0) scaleY = -scaleY;
+  DisplayChanges::assign(x_, m.tx);
+  DisplayChanges::assign(y_, m.ty);
+  DisplayChanges::assign(scaleX_, std::sqrt(m.a * m.a + m.b * m.b));
+  DisplayChanges::assign(scaleY_, scaleY);
+  DisplayChanges::assign(rotation_, (m.a == 0 && m.b == 0) ? 0 : std::atan2(m.b, m.a) * 180.0 / std::numbers::pi);
 }
 
 Matrix DisplayObject::concatenatedMatrix() const {
@@ -138,12 +141,12 @@ double DisplayObject::height() const { return boundsUnder(localMatrix()).height;
 
 void DisplayObject::setWidth(double value) {
   const Rectangle own = boundsUnder(Matrix());
-  if (own.width > 0) scaleX_ = value / own.width;
+  if (own.width > 0) DisplayChanges::assign(scaleX_, value / own.width);
 }
 
 void DisplayObject::setHeight(double value) {
   const Rectangle own = boundsUnder(Matrix());
-  if (own.height > 0) scaleY_ = value / own.height;
+  if (own.height > 0) DisplayChanges::assign(scaleY_, value / own.height);
 }
 
 Point DisplayObject::localToGlobal(const Point& point) const { return concatenatedMatrix().transformPoint(point); }

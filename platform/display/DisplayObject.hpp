@@ -18,6 +18,7 @@
 
 #include "platform/display/BitmapFilter.hpp"
 #include "platform/display/BlendMode.hpp"
+#include "platform/display/DisplayChanges.hpp"
 #include "platform/display/RenderState.hpp"
 #include "platform/display/Transform.hpp"
 #include "platform/events/EventDispatcher.hpp"
@@ -36,12 +37,12 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
 
   double x() const { return x_; }
   double y() const { return y_; }
-  void setX(double value) { x_ = value; }
-  void setY(double value) { y_ = value; }
+  void setX(double value) { DisplayChanges::assign(x_, value); }
+  void setY(double value) { DisplayChanges::assign(y_, value); }
   double scaleX() const { return scaleX_; }
   double scaleY() const { return scaleY_; }
-  void setScaleX(double value) { scaleX_ = value; }
-  void setScaleY(double value) { scaleY_ = value; }
+  void setScaleX(double value) { DisplayChanges::assign(scaleX_, value); }
+  void setScaleY(double value) { DisplayChanges::assign(scaleY_, value); }
   double rotation() const { return rotation_; }  // degrees
   void setRotation(double degrees);
 
@@ -52,7 +53,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   virtual void setHeight(double value);
 
   bool visible() const { return visible_; }
-  void setVisible(bool value) { visible_ = value; }
+  void setVisible(bool value) { DisplayChanges::assign(visible_, value); }
   double alpha() const { return alpha_; }
   void setAlpha(double value);
 
@@ -60,12 +61,15 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   void setName(const String& value) { name_ = value; }
 
   BlendMode blendMode() const { return blendMode_; }
-  void setBlendMode(BlendMode mode) { blendMode_ = mode; }
+  void setBlendMode(BlendMode mode) { DisplayChanges::assign(blendMode_, mode); }
   // Drawn on the object's finished picture (FilterPainting.hpp).
   const std::vector<BitmapFilter>& filters() const { return filters_; }
-  void setFilters(std::vector<BitmapFilter> filters) { filters_ = std::move(filters); }
+  void setFilters(std::vector<BitmapFilter> filters) {
+    filters_ = std::move(filters);
+    DisplayChanges::mark();
+  }
   bool cacheAsBitmap() const { return cacheAsBitmap_; }
-  void setCacheAsBitmap(bool value) { cacheAsBitmap_ = value; }
+  void setCacheAsBitmap(bool value) { DisplayChanges::assign(cacheAsBitmap_, value); }
   // An object whose shape cuts this one: only where the mask has content is
   // this object drawn. The mask itself is not drawn.
   DisplayObject* mask() const { return mask_.get(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Error.hpp"
+#include "platform/display/DisplayChanges.hpp"
 
 namespace platform {
 
@@ -24,6 +25,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_pt
   if (index < 0 || index > numChildren()) throw Error("Invalid index position " + std::to_string(index));
   children_.insert(children_.begin() + index, child);
   child->parent_ = this;
+  DisplayChanges::mark();
   return child;
 }
 
@@ -43,6 +45,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
   std::shared_ptr<DisplayObject> child = children_[index];
   children_.erase(children_.begin() + index);
   child->parent_ = nullptr;
+  DisplayChanges::mark();
   return child;
 }
 
@@ -73,15 +76,19 @@ void DisplayObjectContainer::setChildIndex(const std::shared_ptr<DisplayObject>&
   const int from = getChildIndex(child.get());
   if (from < 0) throw Error("The supplied DisplayObject must be a child of the caller.");
   if (index < 0 || index >= numChildren()) throw Error("Invalid index position " + std::to_string(index));
+  if (from == index) return;
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + index, child);
+  DisplayChanges::mark();
 }
 
 void DisplayObjectContainer::swapChildrenAt(int first, int second) {
   if (first < 0 || second < 0 || first >= numChildren() || second >= numChildren()) {
     throw Error("Invalid index position");
   }
+  if (first == second) return;
   std::swap(children_[first], children_[second]);
+  DisplayChanges::mark();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {

@@ -100,6 +100,7 @@ void Graphics::drawEllipse(double x, double y, double width, double height) {
 }
 
 void Graphics::clear() {
+  if (!commands_.empty()) DisplayChanges::mark();
   commands_.clear();
   fills_.clear();
   lines_.assign(1, Line{});

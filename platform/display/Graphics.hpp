@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/display/DisplayChanges.hpp"
 #include "platform/display/RenderState.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Rectangle.hpp"
@@ -78,7 +79,10 @@ class Graphics {
     size_t line;
   };
 
-  void add(Command command) { commands_.push_back(command); }
+  void add(Command command) {
+    commands_.push_back(command);
+    DisplayChanges::mark();
+  }
   void replay(cairo_t* cairo, const RenderState* state, double pointX, double pointY, bool* hit) const;
   void paintFill(cairo_t* cairo, const Fill& fill, const RenderState& state) const;
 

@@ -53,8 +53,8 @@ Stage::Stage(int width, int height, uint32_t color)
 }
 
 void Stage::setStageSize(int width, int height) {
-  stageWidth_ = width;
-  stageHeight_ = height;
+  DisplayChanges::assign(stageWidth_, width);
+  DisplayChanges::assign(stageHeight_, height);
 }
 
 InteractiveObject* Stage::targetAt(double x, double y) {

@@ -27,7 +27,7 @@ class Stage : public DisplayObjectContainer {
   // The window's new size; the window sends "resize" itself.
   void setStageSize(int width, int height);
   uint32_t color() const { return color_; }  // 0xRRGGBB
-  void setColor(uint32_t rgb) { color_ = rgb & 0xFFFFFF; }
+  void setColor(uint32_t rgb) { DisplayChanges::assign(color_, rgb & 0xFFFFFF); }
   double frameRate() const { return frameRate_; }
   void setFrameRate(double value) { frameRate_ = value; }
   bool fullScreen() const { return fullScreen_; }

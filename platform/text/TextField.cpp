@@ -23,9 +23,12 @@ TextFormat platformDefaultFormat() {
 TextField::TextField() : defaultFormat_(platformDefaultFormat()) {}
 
 void TextField::setText(const String& text) {
+  std::vector<TextLayout::FormatRun> runs;
+  if (!text.empty()) runs.push_back({0, text.size(), defaultFormat_});
+  // The same text in the same format again draws nothing new.
+  if (text == text_ && runs == runs_) return;
   text_ = text;
-  runs_.clear();
-  if (!text_.empty()) runs_.push_back({0, text_.size(), defaultFormat_});
+  runs_ = std::move(runs);
   textChanged();
 }
 
@@ -55,6 +58,7 @@ void TextField::setTextColor(uint32_t color) {
 
 void TextField::setDefaultTextFormat(const TextFormat& format) {
   defaultFormat_.merge(format);
+  DisplayChanges::mark();
   // An empty field shows its (empty) line in the new format.
   if (text_.empty()) textChanged();
 }
@@ -114,12 +118,12 @@ TextFormat TextField::getTextFormat(int beginIndex, int endIndex) const {
 }
 
 void TextField::setFieldWidth(double width) {
-  width_ = std::max(0.0, width);
+  DisplayChanges::assign(width_, std::max(0.0, width));
   if (wordWrap_) layoutValid_ = false;
   applyAutoSize();
 }
 
-void TextField::setFieldHeight(double height) { height_ = std::max(0.0, height); }
+void TextField::setFieldHeight(double height) { DisplayChanges::assign(height_, std::max(0.0, height)); }
 
 double TextField::textWidth() const { return layout().textWidth(); }
 double TextField::textHeight() const { return layout().textHeight(); }
@@ -127,17 +131,18 @@ int TextField::numLines() const { return static_cast<int>(layout().lines().size(
 
 void TextField::textChanged() {
   layoutValid_ = false;
+  DisplayChanges::mark();
   applyAutoSize();
 }
 
 void TextField::applyAutoSize() {
   if (autoSize_ == TextFieldAutoSize::NONE) return;
   const TextLayout& laid = layout();
-  height_ = laid.textHeight() + 2 * textGutter;
+  DisplayChanges::assign(height_, laid.textHeight() + 2 * textGutter);
   if (wordWrap_) return;
   const double width = laid.textWidth() + 2 * textGutter;
   const double grown = width - width_;
-  width_ = width;
+  DisplayChanges::assign(width_, width);
   if (autoSize_ == TextFieldAutoSize::CENTER)
     setX(x() - grown / 2);
   else if (autoSize_ == TextFieldAutoSize::RIGHT)

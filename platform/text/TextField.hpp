@@ -48,13 +48,13 @@ class TextField : public InteractiveObject {
   // A filled background and a 1-pixel border around the field, off by
   // default; colours are 0xRRGGBB.
   bool background() const { return background_; }
-  void setBackground(bool on) { background_ = on; }
+  void setBackground(bool on) { DisplayChanges::assign(background_, on); }
   uint32_t backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(uint32_t color) { backgroundColor_ = color & 0xFFFFFF; }
+  void setBackgroundColor(uint32_t color) { DisplayChanges::assign(backgroundColor_, color & 0xFFFFFF); }
   bool border() const { return border_; }
-  void setBorder(bool on) { border_ = on; }
+  void setBorder(bool on) { DisplayChanges::assign(border_, on); }
   uint32_t borderColor() const { return borderColor_; }
-  void setBorderColor(uint32_t color) { borderColor_ = color & 0xFFFFFF; }
+  void setBorderColor(uint32_t color) { DisplayChanges::assign(borderColor_, color & 0xFFFFFF); }
   // Shows one "*" for each UTF-16 unit of the text.
   bool displayAsPassword() const { return displayAsPassword_; }
   void setDisplayAsPassword(bool on);

@@ -31,6 +31,7 @@ class TextLayout {
     size_t begin = 0;
     size_t end = 0;
     TextFormat format;
+    bool operator==(const FormatRun&) const = default;
   };
 
   struct Line {

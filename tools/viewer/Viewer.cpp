@@ -1,11 +1,14 @@
 // A window to look at the platform with: pictures, a shape, a button that
 // reacts to the mouse and a picture whose colour fades to and fro.
 //
-//   zarvo-viewer [--still] [--passes N] [--window-ATTR=VALUE]...
+//   zarvo-viewer [--still] [--change-at N] [--passes N] [--window-ATTR=VALUE]...
 //
 // --still keeps everything as it is first drawn and writes "window <id>" on
 // standard output once the first frame is shown (<id> is the system's window
-// id); --passes ends the program after N passes.
+// id), and "frames <count>" at the end: how many frames were drawn;
+// --change-at moves the tinted picture of the still scene once, in pass N,
+// and writes "changed" once that pass's frame is shown; --passes ends the
+// program after N passes.
 
 #include <cmath>
 #include <cstdio>
@@ -49,10 +52,11 @@ class Animator : public Sprite {
 int main(int argc, char** argv) {
   return runGuarded([&] {
     bool still = false;
-    long passes = -1;
+    long passes = -1, changeAt = -1;
     for (int i = 1; i < argc; ++i) {
       if (std::strcmp(argv[i], "--still") == 0) still = true;
       if (std::strcmp(argv[i], "--passes") == 0 && i + 1 < argc) passes = std::stol(argv[++i]);
+      if (std::strcmp(argv[i], "--change-at") == 0 && i + 1 < argc) changeAt = std::stol(argv[++i]);
     }
     WindowAttributes attributes;
     attributes.title = u"Zarvo viewer";
@@ -69,13 +73,20 @@ int main(int argc, char** argv) {
 
     auto draw = application.hooks().draw;
     application.hooks().draw = [&, draw] {
+      if (application.passCount() == changeAt) viewer::moveTinted(scene);
       draw();
       if (still && application.passCount() == 1) {
         std::printf("window %lu\n", viewer::systemWindowId(window.sdlWindow()));
         std::fflush(stdout);
       }
+      if (application.passCount() == changeAt) {
+        std::printf("changed\n");
+        std::fflush(stdout);
+      }
       if (passes >= 0 && application.passCount() >= passes) application.quit(0);
     };
-    return application.exec();
+    const int exitCode = application.exec();
+    if (still) std::printf("frames %lld\n", window.framesDrawn());
+    return exitCode;
   });
 }

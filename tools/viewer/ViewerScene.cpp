@@ -71,4 +71,9 @@ ViewerScene buildStillScene(Stage& stage) {
   return scene;
 }
 
+void moveTinted(const ViewerScene& scene) {
+  scene.tinted->setX(scene.tinted->x() + 7);
+  scene.tinted->setY(scene.tinted->y() + 5);
+}
+
 }  // namespace viewer

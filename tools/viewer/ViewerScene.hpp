@@ -21,4 +21,8 @@ struct ViewerScene {
 // and up).
 ViewerScene buildStillScene(platform::Stage& stage);
 
+// The still scene's one change: the tinted picture moves a little, so that
+// only part of the frame differs from the one before.
+void moveTinted(const ViewerScene& scene);
+
 }  // namespace viewer

@@ -1,0 +1,220 @@
+// A window draws a pass's frame only when something it shows changed: every
+// kind of change of the display list gives a new frame that shows it, and a
+// pass in which nothing changed (or only took a value it already had) draws
+// nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/app/HeadlessWindow.hpp"
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/MovieClip.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/SimpleButton.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/text/TextField.hpp"
+#include "platform/time/VirtualClock.hpp"
+
+using namespace platform;
+
+namespace {
+
+// A little of everything a stage can hold.
+struct Scene {
+  std::shared_ptr<BitmapData> pixels = std::make_shared<BitmapData>(8, 8, true, 0xFFFF0000);
+  std::shared_ptr<Bitmap> picture = std::make_shared<Bitmap>(pixels);
+  std::shared_ptr<Sprite> group = std::make_shared<Sprite>();
+  std::shared_ptr<Shape> shape = std::make_shared<Shape>();
+  std::shared_ptr<TextField> text = std::make_shared<TextField>();
+  std::shared_ptr<SimpleButton> button;
+  std::shared_ptr<Bitmap> clipChild = std::make_shared<Bitmap>(std::make_shared<BitmapData>(4, 4, false, 0xFF00FF00));
+  std::shared_ptr<MovieClip> clip;
+
+  explicit Scene(Stage& stage) {
+    picture->setX(2);
+    picture->setY(2);
+    group->addChild(picture);
+    stage.addChild(group);
+    shape->graphics().beginFill(0x0000FF);
+    shape->graphics().drawRect(20, 2, 6, 6);
+    stage.addChild(shape);
+    text->setText(u"ab");
+    text->setY(30);
+    stage.addChild(text);
+    auto up = std::make_shared<Bitmap>(std::make_shared<BitmapData>(6, 6, false, 0xFF101010));
+    auto over = std::make_shared<Bitmap>(std::make_shared<BitmapData>(6, 6, false, 0xFFF0F0F0));
+    button = std::make_shared<SimpleButton>(up, over, nullptr, up);
+    button->setX(40);
+    stage.addChild(button);
+
+    MovieClip::FrameObject place;
+    place.instance = clipChild;
+    place.depth = 1;
+    place.matrix = Matrix(1, 0, 0, 1, 50, 20);
+    MovieClip::FrameObject move = place;
+    move.kind = MovieClip::FrameObject::Kind::Update;
+    move.matrix = Matrix(1, 0, 0, 1, 54, 20);
+    MovieClip::Timeline timeline;
+    timeline.frames = {MovieClip::Frame{{}, {place}}, MovieClip::Frame{{}, {move}}};
+    timeline.frameRate = 30;
+    clip = std::make_shared<MovieClip>(timeline);
+    clip->stop();
+    stage.addChild(clip);
+  }
+};
+
+class FrameChanges : public ::testing::Test {
+ protected:
+  FrameChanges() {
+    WindowAttributes attributes;
+    attributes.width = 64;
+    attributes.height = 48;
+    window = std::make_unique<HeadlessWindow>(attributes, true);
+    window->attach(application);
+    scene = std::make_unique<Scene>(window->stage());
+    application.runPass();
+  }
+
+  // The frame the window shows is the stage as it is now. (Drawing the
+  // stage for the comparison is a change of pixels too.)
+  void expectFrameIsCurrent() {
+    BitmapData fresh(window->stage().stageWidth(), window->stage().stageHeight(), true, 0);
+    Renderer::renderInto(window->stage(), fresh);
+    const auto& shown = window->lastFrame();
+    ASSERT_EQ(shown->width(), fresh.width());
+    ASSERT_EQ(shown->height(), fresh.height());
+    int differences = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+      for (int x = 0; x < fresh.width(); ++x) differences += shown->getPixel32(x, y) != fresh.getPixel32(x, y);
+    EXPECT_EQ(differences, 0);
+  }
+
+  Application application{std::make_unique<VirtualClock>()};
+  std::unique_ptr<HeadlessWindow> window;
+  std::unique_ptr<Scene> scene;
+};
+
+struct Change {
+  const char* what;
+  std::function<void(Scene&, Stage&)> make;
+};
+
+const Change changes[] = {
+    {"x", [](Scene& s, Stage&) { s.picture->setX(3); }},
+    {"y", [](Scene& s, Stage&) { s.picture->setY(3); }},
+    {"scale", [](Scene& s, Stage&) { s.picture->setScaleX(2); }},
+    {"vertical scale", [](Scene& s, Stage&) { s.picture->setScaleY(2); }},
+    {"rotation", [](Scene& s, Stage&) { s.picture->setRotation(90); }},
+    {"width", [](Scene& s, Stage&) { s.picture->setWidth(12); }},
+    {"height", [](Scene& s, Stage&) { s.picture->setHeight(12); }},
+    {"matrix", [](Scene& s, Stage&) { s.picture->transform().setMatrix(Matrix(1, 0, 0, 1, 5, 6)); }},
+    {"visibility", [](Scene& s, Stage&) { s.picture->setVisible(false); }},
+    {"a parent's visibility", [](Scene& s, Stage&) { s.group->setVisible(false); }},
+    {"alpha", [](Scene& s, Stage&) { s.picture->setAlpha(0.5); }},
+    {"colour transform", [](Scene& s, Stage&) { s.picture->setColorTransform(ColorTransform(0.5, 1, 1, 1)); }},
+    {"blend mode", [](Scene& s, Stage&) { s.picture->setBlendMode(BlendMode::INVERT); }},
+    {"filters", [](Scene& s, Stage&) { s.picture->setFilters({BitmapFilter{}}); }},
+    {"mask", [](Scene& s, Stage&) { s.group->setMask(s.shape); }},
+    {"a child added", [](Scene& s, Stage&) { s.group->addChild(std::make_shared<Bitmap>(s.pixels)); }},
+    {"a child removed", [](Scene& s, Stage&) { s.group->removeChild(s.picture); }},
+    {"children reordered", [](Scene& s, Stage& stage) { stage.setChildIndex(s.group, stage.numChildren() - 1); }},
+    {"children swapped", [](Scene&, Stage& stage) { stage.swapChildrenAt(0, 1); }},
+    {"a pixel", [](Scene& s, Stage&) { s.pixels->setPixel32(1, 1, 0xFF00FF00); }},
+    {"a filled rectangle", [](Scene& s, Stage&) { s.pixels->fillRect(Rectangle(0, 0, 4, 4), 0); }},
+    {"copied pixels",
+     [](Scene& s, Stage&) {
+       BitmapData green(2, 2, false, 0xFF00FF00);
+       s.pixels->copyPixels(green, green.rect(), Point(3, 3));
+     }},
+    {"a colour transform of pixels",
+     [](Scene& s, Stage&) { s.pixels->colorTransform(s.pixels->rect(), ColorTransform(0, 1, 1, 1)); }},
+    {"a drawing into pixels", [](Scene& s, Stage&) { s.pixels->draw(*s.shape); }},
+    {"another picture", [](Scene& s, Stage&) { s.picture->setBitmapData(std::make_shared<BitmapData>(3, 3)); }},
+    {"smoothing", [](Scene& s, Stage&) { s.picture->setSmoothing(true); }},
+    {"a shape's drawing", [](Scene& s, Stage&) { s.shape->graphics().drawCircle(10, 10, 3); }},
+    {"a shape cleared", [](Scene& s, Stage&) { s.shape->graphics().clear(); }},
+    {"text", [](Scene& s, Stage&) { s.text->setText(u"abc"); }},
+    {"text colour", [](Scene& s, Stage&) { s.text->setTextColor(0xFF0000); }},
+    {"text format",
+     [](Scene& s, Stage&) {
+       TextFormat format;
+       format.size = 20;
+       s.text->setTextFormat(format);
+     }},
+    {"text background", [](Scene& s, Stage&) { s.text->setBackground(true); }},
+    {"text field size", [](Scene& s, Stage&) { s.text->setFieldWidth(10); }},
+    {"a button's state", [](Scene& s, Stage&) { s.button->setMouseState(SimpleButton::State::Over); }},
+    {"a button under the pointer", [](Scene&, Stage& stage) { stage.mouseMove(42, 2); }},
+    {"a clip's frame", [](Scene& s, Stage&) { s.clip->gotoAndStop(2); }},
+    {"the stage's colour", [](Scene&, Stage& stage) { stage.setColor(0x123456); }},
+};
+
+}  // namespace
+
+TEST_F(FrameChanges, EveryChangeDrawsOneNewFrameThatShowsIt) {
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    // A fresh scene for each change, settled by a pass.
+    window->stage().removeChildren();
+    window->stage().setColor(0xFFFFFF);
+    scene = std::make_unique<Scene>(window->stage());
+    application.runPass();
+    const long long before = window->framesDrawn();
+    application.runPass();
+    EXPECT_EQ(window->framesDrawn(), before) << "a pass without a change drew a frame";
+
+    change.make(*scene, window->stage());
+    application.runPass();
+    EXPECT_EQ(window->framesDrawn(), before + 1);
+    application.runPass();
+    EXPECT_EQ(window->framesDrawn(), before + 1) << "the pass after the change drew again";
+    expectFrameIsCurrent();
+  }
+}
+
+TEST_F(FrameChanges, APlayingClipDrawsAFrameForEachFrameItEnters) {
+  scene->clip->play();
+  application.runPass();
+  const long long before = window->framesDrawn();
+  application.runPass();  // frame 2 -> frame 1 at 30 frames a second
+  EXPECT_EQ(window->framesDrawn(), before + 1);
+  scene->clip->stop();
+  application.runPass();
+  EXPECT_EQ(window->framesDrawn(), before + 1);
+  expectFrameIsCurrent();
+}
+
+TEST_F(FrameChanges, AValueTakenAgainDrawsNothing) {
+  const Change same[] = {
+      {"x", [](Scene& s, Stage&) { s.picture->setX(s.picture->x()); }},
+      {"scale", [](Scene& s, Stage&) { s.picture->setScaleX(1); }},
+      {"rotation", [](Scene& s, Stage&) { s.picture->setRotation(360); }},
+      {"matrix", [](Scene& s, Stage&) { s.picture->transform().setMatrix(s.picture->localMatrix()); }},
+      {"visibility", [](Scene& s, Stage&) { s.picture->setVisible(true); }},
+      {"alpha", [](Scene& s, Stage&) { s.picture->setAlpha(1); }},
+      {"colour transform", [](Scene& s, Stage&) { s.picture->setColorTransform(ColorTransform()); }},
+      {"the same picture", [](Scene& s, Stage&) { s.picture->setBitmapData(s.pixels); }},
+      {"a child kept in place", [](Scene& s, Stage&) { s.group->setChildIndex(s.picture, 0); }},
+      {"the same text", [](Scene& s, Stage&) { s.text->setText(u"ab"); }},
+      {"a button kept up", [](Scene& s, Stage&) { s.button->setMouseState(SimpleButton::State::Up); }},
+      {"a clip's current frame", [](Scene& s, Stage&) { s.clip->gotoAndStop(1); }},
+      {"the stage's size", [](Scene&, Stage& stage) { stage.setStageSize(64, 48); }},
+  };
+  for (const Change& change : same) {
+    SCOPED_TRACE(change.what);
+    const long long before = window->framesDrawn();
+    change.make(*scene, window->stage());
+    application.runPass();
+    EXPECT_EQ(window->framesDrawn(), before);
+  }
+}
+
+TEST_F(FrameChanges, AResizeDrawsAFrameOfTheNewSize) {
+  window->queueResize(80, 50);
+  application.runPass();
+  ASSERT_NE(window->lastFrame(), nullptr);
+  EXPECT_EQ(window->lastFrame()->width(), 80);
+  EXPECT_EQ(window->lastFrame()->height(), 50);
+  expectFrameIsCurrent();
+}
