@@ -1,6 +1,7 @@
 #include "Main.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "platform/app/Window.hpp"
 #include "platform/assets/Assets.hpp"
@@ -67,6 +68,7 @@ void Main::construct() {
   }
   basic_width = platform::toInteger(keyValue(cstr, u"width"));
   basic_height = platform::toInteger(keyValue(cstr, u"height"));
+  checkStageSize();
 
   myStage = std::make_shared<platform::Sprite>();
   addChild(myStage);
@@ -86,6 +88,21 @@ void Main::construct() {
   LibraryLoad();
   platform::trace(u"Library Loaded");
   SecneLoading();
+}
+
+void Main::checkStageSize() const {
+  // The falling decoration and the stage button's hit area are pictures of
+  // the stage's size, and the layout divides by it: a size the platform
+  // cannot hold a picture of would leave a game that answers no click.
+  using platform::BitmapData;
+  const bool fits = basic_width > 0 && basic_height > 0 && basic_width <= BitmapData::maxSide &&
+                    basic_height <= BitmapData::maxSide &&
+                    static_cast<long long>(basic_width) * basic_height <= BitmapData::maxPixels;
+  if (fits) return;
+  throw platform::Error("The stage size " + std::to_string(basic_width) + " x " + std::to_string(basic_height) +
+                        " of data/zarvo.dat cannot be shown: width and height must be 1 to " +
+                        std::to_string(BitmapData::maxSide) + " and their product at most " +
+                        std::to_string(BitmapData::maxPixels) + ".");
 }
 
 void Main::resizeWindow(int width, int height) {

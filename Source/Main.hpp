@@ -124,6 +124,9 @@ class Main : public platform::Sprite {
   void construct();
 
  private:
+  // Ends the game with an error naming the logical stage size when it is
+  // not a size the platform can show (a side below 1 or too large).
+  void checkStageSize() const;
   // Sets the window to the logical stage size; the window's size holds the
   // new values when this returns.
   void resizeWindow(int width, int height);

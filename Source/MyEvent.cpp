@@ -158,6 +158,7 @@ void MyEvent::StageButton_show() {
 }
 
 void MyEvent::StageButton_hide() {
+  hidButton_ = true;
   myMain->StageButton->setVisible(false);
   myMain->StageButton->removeEventListener(platform::MouseEvent::MOUSE_UP, this, &MyEvent::click);
 }
@@ -167,8 +168,12 @@ void MyEvent::start() {
   myBackImage->setBitmapData(SaveAndLoad::getImage(myMain->getImageDir() + u"back" + myMain->image_exp));
   allEventID_I = 0;
   lineCount = 0;
+  hidButton_ = false;
   ReadEvent();
-  StageButton_show();
+  // The first event's pages may already have asked the question, begun a
+  // cross-fade or ended the story: the button stays hidden then, so that
+  // the answers take the clicks and the fade runs to its end.
+  if (!hidButton_) StageButton_show();
 }
 
 void MyEvent::reStart() { StageButton_show(); }

@@ -11,6 +11,8 @@
 //
 // Reading (all on the display thread):
 //   start      the background "back", the first event, the stage button ours
+//              unless the first event's pages already hid it (a question,
+//              a cross-fade or an ending before any text page)
 //   click      while a page is typed, shows it whole; otherwise reads on
 //   ReadLine   types the next text page one UTF-16 unit per typewriter tick,
 //              or runs the command page; no page left asks the question
@@ -138,6 +140,8 @@ class MyEvent : public platform::Sprite {
   // The pages from lineI on, until one waits (ReadLine runs it).
   void readPages();
 
+  // Whether StageButton_hide ran since start began its reading.
+  bool hidButton_ = false;
   bool reading_ = false;
   bool readAgain_ = false;
   int eventsReadInThisRun_ = 0;

@@ -29,6 +29,17 @@ struct Running {
 };
 Running running;
 
+// Lets go of the running objects when create() ends, returning or by an
+// error: the document's timers, clips and listeners sit in the platform's
+// registries, which must still exist when they go, so they cannot wait for
+// the end of the process.
+struct ReleaseRunning {
+  ReleaseRunning() = default;
+  ReleaseRunning(const ReleaseRunning&) = delete;
+  ReleaseRunning& operator=(const ReleaseRunning&) = delete;
+  ~ReleaseRunning() { running = Running(); }
+};
+
 void installAssetDecoders() {
   platform::AssetDecoders decoders;
   decoders.image = [](const platform::Bytes& bytes) { return platform::BitmapData::fromBytes(bytes); };
@@ -124,6 +135,7 @@ platform::WindowAttributes ApplicationMain::toWindowAttributes(const Value& reco
 
 int ApplicationMain::create(const std::optional<Value>& config) {
   platform::Application application(host->makeClock());
+  const ReleaseRunning release;  // before the application goes
   installAssetDecoders();
   ManifestResources::init(config);
 
@@ -158,9 +170,7 @@ int ApplicationMain::create(const std::optional<Value>& config) {
   for (const auto& name : ManifestResources::preloadLibraryNames) running.preloader->addLibraryName(name);
   running.preloader->load();
 
-  const int exitCode = host->exec(application);
-  running = Running();
-  return exitCode;
+  return host->exec(application);
 }
 
 void ApplicationMain::start(platform::Stage& stage) {

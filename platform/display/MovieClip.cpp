@@ -15,6 +15,7 @@ MovieClip::MovieClip(Timeline timeline) : timeline_(std::move(timeline)) {
   // A rate above 1000 would make frames of no time at all: one a millisecond.
   if (std::isfinite(rate) && rate > 0) frameTimeMs_ = std::max(1.0, std::trunc(1000 / rate));
   if (!timeline_.frames.empty()) {
+    rememberMadeStates();
     applyFrame(1);
     syncChildren();
   }
@@ -98,6 +99,7 @@ void MovieClip::goTo(int frame) {
   int from = currentFrame_ + 1;
   if (target < currentFrame_) {
     slots_.clear();
+    restoreMadeStates();
     from = 1;
   }
   for (int f = from; f <= target; ++f) applyFrame(f);
@@ -136,6 +138,38 @@ void MovieClip::applyFrame(int frame) {
         break;
       }
     }
+  }
+}
+
+void MovieClip::rememberMadeStates() {
+  std::set<const DisplayObject*> seen;
+  for (const Frame& frame : timeline_.frames) {
+    for (const FrameObject& object : frame.objects) {
+      const auto& o = object.instance;
+      if (object.kind != FrameObject::Kind::Place || !o || !seen.insert(o.get()).second) continue;
+      made_.push_back(MadeState{o, o->x(), o->y(), o->scaleX(), o->scaleY(), o->rotation(), o->alpha(),
+                                o->colorTransform(),
+                                o->filters(), o->blendMode(), o->visible(), o->name(), o->cacheAsBitmap()});
+    }
+  }
+}
+
+void MovieClip::restoreMadeStates() {
+  for (const MadeState& made : made_) {
+    DisplayObject& o = *made.instance;
+    if (o.parent() && o.parent() != this) continue;  // the game's now
+    o.setColorTransform(made.colorTransform);
+    o.setAlpha(made.alpha);
+    o.setX(made.x);
+    o.setY(made.y);
+    o.setScaleX(made.scaleX);
+    o.setScaleY(made.scaleY);
+    o.setRotation(made.rotation);
+    o.setFilters(made.filters);
+    o.setBlendMode(made.blendMode);
+    o.setVisible(made.visible);
+    o.setName(made.name);
+    o.setCacheAsBitmap(made.cacheAsBitmap);
   }
 }
 

@@ -6,7 +6,11 @@
 // builds it (the clip library of a bundle); each frame object carries the
 // instance it addresses. Entering a frame brings the children to the state
 // that frames 1 up to it describe when applied in order: forward only the
-// frames passed are applied, going back starts again from frame 1. Timeline
+// frames passed are applied, going back starts again from frame 1 with every
+// instance as it was made, so a property that no frame up to the new one sets
+// has its made value again (a game's own change to it too). An instance the
+// game has taken out of the clip into another container is left as it is.
+// Timeline
 // children are kept in ascending depth order below any child the game adds
 // itself; an instance with a clip depth masks the instances above it up to
 // that depth.
@@ -90,10 +94,25 @@ class MovieClip : public Sprite {
     std::optional<int> clipDepth;
   };
 
+  // The properties a frame object may set, as an instance was made.
+  struct MadeState {
+    std::shared_ptr<DisplayObject> instance;
+    double x, y, scaleX, scaleY, rotation, alpha;
+    ColorTransform colorTransform;
+    std::vector<BitmapFilter> filters;
+    BlendMode blendMode;
+    bool visible;
+    String name;
+    bool cacheAsBitmap;
+  };
+
   int frameOfLabel(const String& label) const;
   void goTo(int frame);
   void applyFrame(int frame);
   void applyProperties(DisplayObject& object, const FrameObject& change, Slot& slot);
+  // Notes how every timeline instance was made, before frame 1 is applied.
+  void rememberMadeStates();
+  void restoreMadeStates();
   // Brings the children and their masks in line with the slots.
   void syncChildren();
 
@@ -103,6 +122,7 @@ class MovieClip : public Sprite {
   double frameTimeMs_ = 0;
   double elapsedMs_ = 0;
   std::map<int, Slot> slots_;  // by depth
+  std::vector<MadeState> made_;
   std::vector<std::shared_ptr<DisplayObject>> shown_;  // the timeline children as last synced
 };
 

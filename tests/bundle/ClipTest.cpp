@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/assets/AssetDecoders.hpp"
 #include "platform/bundle/AnimateLibrary.hpp"
 #include "platform/core/Error.hpp"
@@ -107,6 +109,97 @@ TEST_F(Clips, FramesApplyInOrderForwardAndFromFrameOneBack) {
   // Straight from 1 to 3 passes frame 2 on the way.
   clip->gotoAndStop(3);
   EXPECT_EQ(high->x(), 20);
+}
+
+// What a frame object can set on an instance, as one comparable text.
+std::string stateOf(const DisplayObject& o) {
+  const ColorTransform& c = o.colorTransform();
+  std::ostringstream text;
+  text << "visible " << o.visible() << " x " << o.x() << " y " << o.y() << " scale " << o.scaleX() << ","
+       << o.scaleY() << " rotation " << o.rotation() << " alpha " << o.alpha() << " colour " << c.redMultiplier
+       << "," << c.greenMultiplier << "," << c.blueMultiplier << "," << c.alphaMultiplier << "," << c.redOffset
+       << "," << c.greenOffset << "," << c.blueOffset << "," << c.alphaOffset << " filters " << o.filters().size()
+       << " blend " << toUtf8(blendModeName(o.blendMode())) << " cache " << o.cacheAsBitmap() << " name "
+       << toUtf8(o.name());
+  return text.str();
+}
+
+TEST_F(Clips, GoingBackGivesEveryPropertyTheValueOfTheFramesUpToTheNewOne) {
+  // Frame 1 places the instance with `first`, frame 2 updates it with
+  // `second`, frame 3 leaves it alone.
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"", R"("visible": false)"},
+      {"", R"("matrix": [2, 0, 0, 3, 400, 200])"},
+      {"", R"("matrix": [0, 1, -1, 0, 0, 0])"},
+      {"", R"("colorTransform": [10, 20, 20, 20, 0, 40, 0, 0])"},
+      {"", R"("colorTransform": [20, 20, 20, 10, 0, 0, 0, 0])"},
+      {"", R"("filters": [[0, 4, 4, 1]])"},
+      {"", R"("blendMode": "multiply")"},
+      {"", R"("cacheAsBitmap": true)"},
+      {"", R"("name": "renamed")"},
+      {"", R"("visible": false, "matrix": [1, 0, 0, 1, 100, 0], "blendMode": "screen")"},
+      // Set in frame 1 and changed in frame 2: back to frame 1's value.
+      {R"(, "visible": false, "matrix": [1, 0, 0, 1, 60, 80])", R"("visible": true, "matrix": [1, 0, 0, 1, 0, 0])"},
+      {R"(, "blendMode": "multiply", "filters": [[0, 2, 2, 1]])", R"("blendMode": "normal", "filters": [])"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    const std::string library = "case" + std::to_string(++number);
+    const std::string description =
+        std::string(R"({"frameRate": 24, "root": 1, "symbols": [
+          {"type": 4, "id": 1, "commands": [1, 255, 1, 8, 0, 0, 7, 100, 0, 7, 100, 100, 7, 0, 100, 5]},
+          {"type": 5, "id": 20, "frames": [
+            {"objects": [{"type": 0, "id": 1, "symbol": 1, "depth": 1, "name": "it")") +
+        c.first + R"(}]},
+            {"objects": [{"type": 1, "id": 1, )" + c.second + R"(}]},
+            {}]}]})";
+    addBundle(library, clipBundle(description));
+    ASSERT_FALSE(load(library).error);
+    const auto clip = Assets::getMovieClip(fromUtf8(library + ":"));
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->numChildren(), 1);
+    const auto it = clip->getChildAt(0);
+    const std::string atFrameOne = stateOf(*it);
+    clip->gotoAndStop(2);
+    const std::string atFrameTwo = stateOf(*it);
+    ASSERT_NE(atFrameTwo, atFrameOne);
+    clip->gotoAndStop(3);
+    EXPECT_EQ(stateOf(*it), atFrameTwo);
+    clip->gotoAndStop(1);
+    EXPECT_EQ(stateOf(*it), atFrameOne);
+    clip->gotoAndStop(2);
+    EXPECT_EQ(stateOf(*it), atFrameTwo);
+    // Playing on past the last frame starts again from frame 1 too.
+    clip->gotoAndStop(3);
+    clip->play();
+    clip->advanceClip(1000.0 / 24);
+    ASSERT_EQ(clip->currentFrame(), 1);
+    EXPECT_EQ(stateOf(*it), atFrameOne);
+  }
+}
+
+TEST_F(Clips, GoingBackUndoesTheGamesOwnChangesToATimelineChildButNotToOneItTookAway) {
+  const auto clip = loadRoot();
+  const auto low = clip->getChildByName(u"low");
+  const auto blink = clip->getChildByName(u"blink");
+  const std::string lowMade = stateOf(*low);
+  const std::string blinkMade = stateOf(*blink);
+  low->setX(70);
+  low->setAlpha(0.25);
+  blink->setVisible(false);
+  clip->gotoAndStop(2);
+  platform::Sprite elsewhere;
+  elsewhere.addChild(blink);
+  clip->gotoAndStop(1);
+  EXPECT_EQ(stateOf(*low), lowMade);
+  EXPECT_EQ(blink->parent(), &elsewhere);
+  EXPECT_NE(stateOf(*blink), blinkMade);
+  EXPECT_FALSE(blink->visible());
 }
 
 TEST_F(Clips, NavigationClampsNumbersAndFindsLabels) {

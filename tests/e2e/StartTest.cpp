@@ -1,6 +1,6 @@
-// The start-up's last step, in process: once the document class is on the
-// stage, the stage receives "resize", and "fullScreen" after it when the
-// window is full screen.
+// The start-up in process: once the document class is on the stage, the
+// stage receives "resize", and "fullScreen" after it when the window is full
+// screen; and the start-up lets go of the document however the loop ends.
 
 #include <unistd.h>
 
@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationMain.hpp"
+#include "platform/app/HeadlessWindow.hpp"
 #include "platform/assets/Assets.hpp"
+#include "platform/core/Error.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/events/FullScreenEvent.hpp"
+#include "platform/time/VirtualClock.hpp"
 
 namespace {
 
@@ -91,6 +94,53 @@ TEST_F(StartTest, AFullScreenStartSendsResizeThenFullScreen) {
   EXPECT_FALSE(seen[1].cancelable);
   EXPECT_TRUE(seen[1].fullScreen);
   EXPECT_TRUE(seen[1].interactive);
+}
+
+// A host whose loop puts the document on the stage and then ends, by
+// returning or by the game's error.
+class EndingHost : public GameHost {
+ public:
+  explicit EndingHost(bool fails) : fails_(fails) {}
+  std::unique_ptr<platform::Clock> makeClock() override { return std::make_unique<platform::VirtualClock>(); }
+  void createWindow(const platform::WindowAttributes& attributes, platform::Application& application) override {
+    window = std::make_unique<platform::HeadlessWindow>(attributes);
+    window->stage().addChild(std::make_shared<platform::MovieClip>());
+    window->attach(application);
+  }
+  platform::Stage& stage() override { return window->stage(); }
+  int exec(platform::Application&) override {
+    ApplicationMain::start(stage());
+    const auto root = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(stage().getChildAt(0));
+    document = root->getChildAt(root->numChildren() - 1);
+    if (fails_) throw platform::Error("the game failed");
+    return 0;
+  }
+
+  std::unique_ptr<platform::HeadlessWindow> window;
+  std::weak_ptr<platform::DisplayObject> document;
+
+ private:
+  bool fails_;
+};
+
+// The document's timers, clips and listeners are listed in the platform's
+// registries, which the end of the process destroys: the start-up must not
+// keep the document until then, whichever way the loop ends.
+TEST_F(StartTest, TheStartUpKeepsNoHoldOfTheDocumentOnceTheLoopHasEnded) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "an error ends the loop" : "the loop returns");
+    EndingHost host(fails);
+    ApplicationMain::host = &host;
+    if (fails) {
+      EXPECT_THROW(ApplicationMain::main(), platform::Error);
+    } else {
+      EXPECT_EQ(ApplicationMain::main(), 0);
+    }
+    ApplicationMain::host = nullptr;
+    ASSERT_FALSE(host.document.expired()) << "the window's stage still shows it";
+    host.window.reset();
+    EXPECT_TRUE(host.document.expired());
+  }
 }
 
 }  // namespace
