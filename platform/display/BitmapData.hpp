@@ -27,7 +27,8 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   static constexpr int maxSide = 16384;
   static constexpr long long maxPixels = 64LL * 1024 * 1024;
 
-  // A width or height out of range gives a 0 x 0 picture.
+  // A width or height out of range gives a 0 x 0 picture. Throws Error,
+  // naming the size, when the memory for the pixels cannot be had.
   BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
   ~BitmapData();
   BitmapData(const BitmapData&) = delete;
@@ -35,7 +36,8 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
 
   // Decodes PNG or JPEG, told apart by their content. Bytes that are no
   // picture, truncated or corrupt data and sizes too large to hold all give a
-  // transparent 0 x 0 picture.
+  // transparent 0 x 0 picture. Stored colour values are the picture (no
+  // colour management); 16-bit channels are scaled to 8 bits.
   static std::shared_ptr<BitmapData> fromBytes(const Bytes& bytes);
 
   int width() const { return width_; }
@@ -92,6 +94,10 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   cairo_surface_t* surfaceUnder(const ColorTransform& colorTransform) const;
 
  private:
+  // A picture of a valid size (or 0 x 0) whose pixels the caller writes.
+  struct Unfilled {};
+  BitmapData(int width, int height, bool transparent, Unfilled);
+
   void drawWith(const std::function<void(cairo_t*)>& body, const std::optional<Rectangle>& clipRect);
   uint32_t* row(int y) const;
 
