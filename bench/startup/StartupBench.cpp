@@ -238,9 +238,15 @@ double measured(const char* what) {
 
 void measureAgainstRaw(benchmark::State& state, const char* what) {
   double total = 0, raw = 0;
+  bool rawFirst = false;
   for (auto _ : state) {
-    const double seconds = measured(what);
-    const double rawSeconds = measured("raw");
+    // Which process runs first changes what the other finds in memory and
+    // caches: take turns.
+    rawFirst = !rawFirst;
+    const double first = measured(rawFirst ? "raw" : what);
+    const double second = measured(rawFirst ? what : "raw");
+    const double seconds = rawFirst ? second : first;
+    const double rawSeconds = rawFirst ? first : second;
     if (seconds < 0 || rawSeconds < 0) {
       state.SkipWithError("the measuring process failed");
       return;

@@ -71,13 +71,12 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
     height_ = height;
   }
   surface_ = createSurface(width_, height_);
-  // A new surface is all zero bits, transparent black already: writing
-  // that again would only touch every page of it.
-  if (premultiply(transparent_ ? fillColor : (fillColor | 0xFF000000u)) != 0) {
-    fillRect(rect(), fillColor);
-  } else if (width_ > 0) {
-    markChanged();
-  }
+  if (width_ == 0) return;
+  // A new surface is all zero bits, transparent black already; any other
+  // colour waits for the first use of the pixels.
+  const uint32_t pixel = premultiply(transparent_ ? fillColor : (fillColor | 0xFF000000u));
+  if (pixel != 0) pendingFill_ = pixel;
+  markChanged();
 }
 
 BitmapData::BitmapData(int width, int height, bool transparent, Unfilled)
@@ -102,7 +101,16 @@ std::shared_ptr<BitmapData> BitmapData::fromBytes(const Bytes& bytes) {
   return picture;
 }
 
+void BitmapData::writePendingFill() const {
+  const uint32_t pixel = *pendingFill_;
+  pendingFill_.reset();
+  cairo_surface_flush(surface_);
+  for (int y = 0; y < height_; ++y) std::fill(row(y), row(y) + width_, pixel);
+  cairo_surface_mark_dirty(surface_);
+}
+
 uint32_t* BitmapData::row(int y) const {
+  settle();
   return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_) +
                                      static_cast<size_t>(y) * cairo_image_surface_get_stride(surface_));
 }
@@ -197,6 +205,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
 
 void BitmapData::drawWith(const std::function<void(cairo_t*)>& body, const std::optional<Rectangle>& clipRect) {
   if (width_ == 0 || height_ == 0) return;
+  settle();
   cairo_surface_flush(surface_);
   cairo_t* cairo = cairo_create(surface_);
   if (clipRect) {
@@ -320,6 +329,7 @@ bool BitmapData::isOpaque() const {
 }
 
 cairo_surface_t* BitmapData::surfaceUnder(const ColorTransform& ct) const {
+  settle();
   if (ct.isIdentity()) return surface_;
   if (transformed_ && transformedBy_ == ct && transformedVersion_ == version_) return transformed_;
   if (!transformed_) transformed_ = createSurface(width_, height_);

@@ -81,7 +81,10 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
 
   // The cairo surface itself, for drawing into it and reading from it. After
   // writing to its pixels directly, call markChanged().
-  cairo_surface_t* surface() const { return surface_; }
+  cairo_surface_t* surface() const {
+    settle();
+    return surface_;
+  }
   void markChanged();
   // Grows at every change, so drawings can keep derived pictures.
   uint64_t version() const { return version_; }
@@ -98,6 +101,15 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   struct Unfilled {};
   BitmapData(int width, int height, bool transparent, Unfilled);
 
+  // The constructor's fill colour is written at the first use of the
+  // pixels: many pictures are made and replaced, or only hit-tested, unseen.
+  // Everything that reads or writes pixels goes through row(), surface() or
+  // settle() first.
+  void settle() const {
+    if (pendingFill_) writePendingFill();
+  }
+  void writePendingFill() const;
+
   void drawWith(const std::function<void(cairo_t*)>& body, const std::optional<Rectangle>& clipRect);
   uint32_t* row(int y) const;
 
@@ -106,6 +118,7 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   bool transparent_ = true;
   cairo_surface_t* surface_ = nullptr;
   uint64_t version_ = 0;
+  mutable std::optional<uint32_t> pendingFill_;  // premultiplied
 
   mutable uint64_t opaqueVersion_ = ~0ULL;
   mutable bool opaque_ = false;

@@ -57,12 +57,17 @@ void pngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 // the picture.
 void pngIgnoreWarning(png_structp, png_const_charp) {}
 
-// The last step of libpng's row transforms: R, G, B, A bytes become one
-// premultiplied ARGB32 word, in place. Interlaced pictures pass here pass by
-// pass, each pixel once.
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+// The last step of libpng's row transforms: B, G, R, A bytes become one
+// premultiplied ARGB32 word, in place. On a little-endian machine those
+// bytes are the word already, so opaque pixels stay as they are.
+// Interlaced pictures pass here pass by pass, each pixel once.
 void pngPremultiplyRow(png_structp, png_row_infop row, png_bytep data) {
   for (png_uint_32 x = 0; x < row->width; ++x, data += 4) {
-    const uint32_t argb = uint32_t(data[3]) << 24 | uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2];
+    const uint32_t alpha = data[3];
+    if (littleEndian && alpha == 255) continue;
+    const uint32_t argb = alpha << 24 | uint32_t(data[2]) << 16 | uint32_t(data[1]) << 8 | data[0];
     const uint32_t pixel = premultiply(argb);
     std::memcpy(data, &pixel, 4);
   }
@@ -95,6 +100,7 @@ bool decodePng(const Bytes& bytes, int maxSide, long long maxPixels, const Pixel
   if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS)) {
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   }
+  png_set_bgr(png);
   png_set_read_user_transform_fn(png, pngPremultiplyRow);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -188,7 +194,7 @@ bool decodeJpeg(const Bytes& bytes, int maxSide, long long maxPixels, const Pixe
     info.out_color_space = JCS_CMYK;
   } else {
     // B, G, R, A bytes are an ARGB32 word on a little-endian machine.
-    info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    info.out_color_space = littleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
   }
   jpeg_start_decompress(&info);
   if (info.output_components != 4) return false;
