@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "platform/core/Error.hpp"
 #include "platform/display/DisplayChanges.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/ImageDecoder.hpp"
@@ -51,6 +53,17 @@ uint32_t scaleAlpha(uint32_t pixel, uint32_t alpha) {
          scale(pixel & 0xFF);
 }
 
+// cairo gives a surface in an error state, with no pixels, when it cannot
+// make one (out of memory): that ends the program with a message.
+cairo_surface_t* createSurface(int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  const cairo_status_t status = cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_SUCCESS) return surface;
+  cairo_surface_destroy(surface);
+  throw Error("Cannot make a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels: " + cairo_status_to_string(status));
+}
+
 }  // namespace
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor) : transparent_(transparent) {
@@ -58,9 +71,17 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
     width_ = width;
     height_ = height;
   }
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-  fillRect(rect(), fillColor);
+  surface_ = createSurface(width_, height_);
+  if (width_ == 0) return;
+  // A new surface is all zero bits, transparent black already; any other
+  // colour waits for the first use of the pixels.
+  const uint32_t pixel = premultiply(transparent_ ? fillColor : (fillColor | 0xFF000000u));
+  if (pixel != 0) pendingFill_ = pixel;
+  markChanged();
 }
+
+BitmapData::BitmapData(int width, int height, bool transparent, Unfilled)
+    : width_(width), height_(height), transparent_(transparent), surface_(createSurface(width, height)) {}
 
 BitmapData::~BitmapData() {
   if (transformed_) cairo_surface_destroy(transformed_);
@@ -68,21 +89,29 @@ BitmapData::~BitmapData() {
 }
 
 std::shared_ptr<BitmapData> BitmapData::fromBytes(const Bytes& bytes) {
-  auto decoded = decodeImage(bytes, maxSide, maxPixels);
-  if (!decoded) return std::make_shared<BitmapData>(0, 0, true, 0);
-  auto picture = std::make_shared<BitmapData>(decoded->width, decoded->height, true, 0);
-  if (picture->width() != decoded->width || picture->height() != decoded->height) {
-    return std::make_shared<BitmapData>(0, 0, true, 0);
-  }
-  cairo_surface_flush(picture->surface_);
-  for (int y = 0; y < decoded->height; ++y) {
-    std::memcpy(picture->row(y), decoded->pixels.data() + size_t(y) * decoded->width, size_t(decoded->width) * 4);
-  }
+  // The decoder writes each pixel once, premultiplied, into the surface.
+  std::shared_ptr<BitmapData> picture;
+  const auto target = [&picture](int width, int height) {
+    // The decoder keeps to maxSide and maxPixels, which validSize allows.
+    picture.reset(new BitmapData(width, height, true, Unfilled{}));
+    cairo_surface_flush(picture->surface_);
+    return PixelTarget{picture->row(0), cairo_image_surface_get_stride(picture->surface_) / 4};
+  };
+  if (!decodeImage(bytes, maxSide, maxPixels, target) || !picture) return std::make_shared<BitmapData>(0, 0, true, 0);
   picture->markChanged();
   return picture;
 }
 
+void BitmapData::writePendingFill() const {
+  const uint32_t pixel = *pendingFill_;
+  pendingFill_.reset();
+  cairo_surface_flush(surface_);
+  for (int y = 0; y < height_; ++y) std::fill(row(y), row(y) + width_, pixel);
+  cairo_surface_mark_dirty(surface_);
+}
+
 uint32_t* BitmapData::row(int y) const {
+  settle();
   return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_) +
                                      static_cast<size_t>(y) * cairo_image_surface_get_stride(surface_));
 }
@@ -178,6 +207,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
 
 void BitmapData::drawWith(const std::function<void(cairo_t*)>& body, const std::optional<Rectangle>& clipRect) {
   if (width_ == 0 || height_ == 0) return;
+  settle();
   cairo_surface_flush(surface_);
   cairo_t* cairo = cairo_create(surface_);
   if (clipRect) {
@@ -267,7 +297,7 @@ void BitmapData::colorTransform(const Rectangle& area, const ColorTransform& ct)
 }
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
-  auto copy = std::make_shared<BitmapData>(width_, height_, transparent_, 0);
+  std::shared_ptr<BitmapData> copy(new BitmapData(width_, height_, transparent_, Unfilled{}));
   cairo_surface_flush(surface_);
   cairo_surface_flush(copy->surface_);
   for (int y = 0; y < height_; ++y) std::memcpy(copy->row(y), row(y), size_t(width_) * 4);
@@ -301,9 +331,10 @@ bool BitmapData::isOpaque() const {
 }
 
 cairo_surface_t* BitmapData::surfaceUnder(const ColorTransform& ct) const {
+  settle();
   if (ct.isIdentity()) return surface_;
   if (transformed_ && transformedBy_ == ct && transformedVersion_ == version_) return transformed_;
-  if (!transformed_) transformed_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+  if (!transformed_) transformed_ = createSurface(width_, height_);
   transformPixels(surface_, transformed_, ct);
   transformedBy_ = ct;
   transformedVersion_ = version_;

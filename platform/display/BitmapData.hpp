@@ -27,7 +27,8 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   static constexpr int maxSide = 16384;
   static constexpr long long maxPixels = 64LL * 1024 * 1024;
 
-  // A width or height out of range gives a 0 x 0 picture.
+  // A width or height out of range gives a 0 x 0 picture. Throws Error,
+  // naming the size, when the memory for the pixels cannot be had.
   BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
   ~BitmapData();
   BitmapData(const BitmapData&) = delete;
@@ -35,7 +36,8 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
 
   // Decodes PNG or JPEG, told apart by their content. Bytes that are no
   // picture, truncated or corrupt data and sizes too large to hold all give a
-  // transparent 0 x 0 picture.
+  // transparent 0 x 0 picture. Stored colour values are the picture (no
+  // colour management); 16-bit channels are scaled to 8 bits.
   static std::shared_ptr<BitmapData> fromBytes(const Bytes& bytes);
 
   int width() const { return width_; }
@@ -79,7 +81,10 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
 
   // The cairo surface itself, for drawing into it and reading from it. After
   // writing to its pixels directly, call markChanged().
-  cairo_surface_t* surface() const { return surface_; }
+  cairo_surface_t* surface() const {
+    settle();
+    return surface_;
+  }
   void markChanged();
   // Grows at every change, so drawings can keep derived pictures.
   uint64_t version() const { return version_; }
@@ -92,6 +97,19 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   cairo_surface_t* surfaceUnder(const ColorTransform& colorTransform) const;
 
  private:
+  // A picture of a valid size (or 0 x 0) whose pixels the caller writes.
+  struct Unfilled {};
+  BitmapData(int width, int height, bool transparent, Unfilled);
+
+  // The constructor's fill colour is written at the first use of the
+  // pixels: many pictures are made and replaced, or only hit-tested, unseen.
+  // Everything that reads or writes pixels goes through row(), surface() or
+  // settle() first.
+  void settle() const {
+    if (pendingFill_) writePendingFill();
+  }
+  void writePendingFill() const;
+
   void drawWith(const std::function<void(cairo_t*)>& body, const std::optional<Rectangle>& clipRect);
   uint32_t* row(int y) const;
 
@@ -100,6 +118,7 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   bool transparent_ = true;
   cairo_surface_t* surface_ = nullptr;
   uint64_t version_ = 0;
+  mutable std::optional<uint32_t> pendingFill_;  // premultiplied
 
   mutable uint64_t opaqueVersion_ = ~0ULL;
   mutable bool opaque_ = false;

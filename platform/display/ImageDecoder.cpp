@@ -1,11 +1,15 @@
 #include "platform/display/ImageDecoder.hpp"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs: the message codes.
+#include <jerror.h>
 #include <png.h>
 
 #include "platform/display/Painting.hpp"
@@ -25,83 +29,196 @@ bool isPng(const Bytes& bytes) {
 
 bool isJpeg(const Bytes& bytes) { return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF; }
 
-std::optional<DecodedImage> decodePng(const Bytes& bytes, int maxSide, long long maxPixels) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-  if (!acceptableSize(image.width, image.height, maxSide, maxPixels)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  DecodedImage decoded;
-  decoded.width = int(image.width);
-  decoded.height = int(image.height);
-  decoded.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-  // BGRA in memory is 0xAARRGGBB in a little-endian word.
-  image.format = PNG_FORMAT_BGRA;
-  decoded.pixels.resize(size_t(decoded.width) * decoded.height);
-  if (!png_image_finish_read(&image, nullptr, decoded.pixels.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  // A warning means the data was damaged (libpng read on past it).
-  if (image.warning_or_error != 0) return std::nullopt;
-  for (uint32_t& pixel : decoded.pixels) pixel = premultiply(pixel);
-  return decoded;
+// --- PNG ---------------------------------------------------------------------
+
+// The reader's state lives outside the frame that calls setjmp, so nothing a
+// long jump skips needs destroying and nothing it reads back is stale.
+struct PngRead {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t at = 0;
+  std::vector<png_bytep> rows;
+
+  ~PngRead() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+void pngReadBytes(png_structp png, png_bytep out, png_size_t length) {
+  auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+  if (length > read->size - read->at) png_error(png, "the file ends inside the picture");
+  std::memcpy(out, read->data + read->at, length);
+  read->at += length;
 }
 
+void pngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// libpng warns about chunks it has to skip or distrust; none of them stops
+// the picture.
+void pngIgnoreWarning(png_structp, png_const_charp) {}
+
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+// The last step of libpng's row transforms: B, G, R, A bytes become one
+// premultiplied ARGB32 word, in place. On a little-endian machine those
+// bytes are the word already, so opaque pixels stay as they are.
+// Interlaced pictures pass here pass by pass, each pixel once.
+void pngPremultiplyRow(png_structp, png_row_infop row, png_bytep data) {
+  for (png_uint_32 x = 0; x < row->width; ++x, data += 4) {
+    const uint32_t alpha = data[3];
+    if (littleEndian && alpha == 255) continue;
+    const uint32_t argb = alpha << 24 | uint32_t(data[2]) << 16 | uint32_t(data[1]) << 8 | data[0];
+    const uint32_t pixel = premultiply(argb);
+    std::memcpy(data, &pixel, 4);
+  }
+}
+
+bool decodePng(const Bytes& bytes, int maxSide, long long maxPixels, const PixelTargetMaker& makeTarget) {
+  const auto read = std::make_unique<PngRead>();
+  read->data = bytes.data();
+  read->size = bytes.size();
+  read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngIgnoreWarning);
+  if (!read->png) return false;
+  read->info = png_create_info_struct(read->png);
+  if (!read->info) return false;
+  if (setjmp(png_jmpbuf(read->png))) return false;
+  png_structp png = read->png;
+  png_infop info = read->info;
+  png_set_read_fn(png, read.get(), pngReadBytes);
+  // Only the pixels count: colour management (gAMA, cHRM, iCCP, sRGB), text
+  // and every other ancillary chunk are skipped unread.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_read_info(png, info);
+
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (!acceptableSize(width, height, maxSide, maxPixels)) return false;
+  const int colorType = png_get_color_type(png, info);
+  png_set_expand(png);  // palettes, grey below 8 bits and tRNS to 8-bit channels with alpha
+  png_set_scale_16(png);
+  if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS)) {
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  }
+  png_set_bgr(png);
+  png_set_read_user_transform_fn(png, pngPremultiplyRow);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_channels(png, info) != 4 || png_get_bit_depth(png, info) != 8 ||
+      png_get_rowbytes(png, info) != size_t(width) * 4) {
+    return false;
+  }
+
+  const PixelTarget target = makeTarget(int(width), int(height));
+  read->rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    read->rows[y] = reinterpret_cast<png_bytep>(target.pixels + size_t(y) * target.strideInPixels);
+  }
+  png_read_image(png, read->rows.data());
+  // The picture is whole; what follows its data (IEND) is not read.
+  return true;
+}
+
+// --- JPEG --------------------------------------------------------------------
+
+// libjpeg hands its error manager to the handlers: the rest of the error
+// state follows it.
 struct JpegErrors {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
-  bool warned = false;
+  bool damaged;
 };
 
-void jpegFail(j_common_ptr info) {
-  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-  std::longjmp(errors->jump, 1);
-}
-
-void jpegMessage(j_common_ptr info, int level) {
-  // Level -1 is a warning about damaged data (a truncated file among them):
-  // we take no partial pictures.
-  if (level < 0) reinterpret_cast<JpegErrors*>(info->err)->warned = true;
-}
-
-std::optional<DecodedImage> decodeJpeg(const Bytes& bytes, int maxSide, long long maxPixels) {
+struct JpegRead {
   jpeg_decompress_struct info;
   JpegErrors errors;
-  info.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = jpegFail;
-  errors.manager.emit_message = jpegMessage;
-  // Everything that must survive the long jump lives outside this frame's
-  // changed locals: the result is built in place.
-  auto decoded = std::make_unique<DecodedImage>();
-  if (setjmp(errors.jump)) {
-    jpeg_destroy_decompress(&info);
-    return std::nullopt;
+  bool created = false;
+  std::vector<JSAMPROW> rows;
+
+  ~JpegRead() {
+    if (created) jpeg_destroy_decompress(&info);
   }
+};
+
+JpegErrors& jpegErrorsOf(j_common_ptr info) { return *reinterpret_cast<JpegErrors*>(info->err); }
+
+void jpegFail(j_common_ptr info) { std::longjmp(jpegErrorsOf(info).jump, 1); }
+
+void jpegMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;  // trace messages
+  // Warnings about the coded picture data mean rows were made up from
+  // nothing. Stray bytes between markers, a missing end marker, an odd
+  // colour profile or header only warn, and the picture is whole.
+  switch (info->err->msg_code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+      jpegErrorsOf(info).damaged = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// Four-channel rows (C, M, Y, K bytes) to ARGB32 words, in place. Adobe's
+// files store the channels inverted (255 = no ink); other files store ink.
+void cmykRowToArgb(JSAMPROW row, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, row += 4) {
+    const auto light = [inverted](uint32_t stored) { return inverted ? stored : 255 - stored; };
+    const uint32_t k = light(row[3]);
+    const auto channel = [k](uint32_t c) { return (c * k + 127) / 255; };
+    const uint32_t pixel = 0xFF000000u | channel(light(row[0])) << 16 | channel(light(row[1])) << 8 |
+                           channel(light(row[2]));
+    std::memcpy(row, &pixel, 4);
+  }
+}
+
+bool decodeJpeg(const Bytes& bytes, int maxSide, long long maxPixels, const PixelTargetMaker& makeTarget) {
+  const auto read = std::make_unique<JpegRead>();
+  jpeg_decompress_struct& info = read->info;
+  info.err = jpeg_std_error(&read->errors.manager);
+  read->errors.manager.error_exit = jpegFail;
+  read->errors.manager.emit_message = jpegMessage;
+  read->errors.damaged = false;
+  if (setjmp(read->errors.jump)) return false;
   jpeg_create_decompress(&info);
+  read->created = true;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
       !acceptableSize(info.image_width, info.image_height, maxSide, maxPixels)) {
-    jpeg_destroy_decompress(&info);
-    return std::nullopt;
+    return false;
   }
-  info.out_color_space = JCS_EXT_BGRA;
+  const bool fourChannels = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  if (fourChannels) {
+    info.out_color_space = JCS_CMYK;
+  } else {
+    // B, G, R, A bytes are an ARGB32 word on a little-endian machine.
+    info.out_color_space = littleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+  }
   jpeg_start_decompress(&info);
-  decoded->width = int(info.output_width);
-  decoded->height = int(info.output_height);
-  decoded->pixels.resize(size_t(decoded->width) * decoded->height);
-  while (info.output_scanline < info.output_height && !errors.warned) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(decoded->pixels.data() + size_t(info.output_scanline) * decoded->width);
-    jpeg_read_scanlines(&info, &row, 1);
+  if (info.output_components != 4) return false;
+  const JDIMENSION width = info.output_width;
+  const JDIMENSION height = info.output_height;
+
+  const PixelTarget target = makeTarget(int(width), int(height));
+  read->rows.resize(height);
+  for (JDIMENSION y = 0; y < height; ++y) {
+    read->rows[y] = reinterpret_cast<JSAMPROW>(target.pixels + size_t(y) * target.strideInPixels);
   }
-  if (!errors.warned) jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  if (errors.warned) return std::nullopt;
-  return std::move(*decoded);
+  while (info.output_scanline < height) {
+    const JDIMENSION first = info.output_scanline;
+    const JDIMENSION count = jpeg_read_scanlines(&info, read->rows.data() + first, height - first);
+    if (read->errors.damaged || count == 0) return false;
+    if (fourChannels) {
+      for (JDIMENSION y = first; y < first + count; ++y) cmykRowToArgb(read->rows[y], width, info.saw_Adobe_marker);
+    }
+  }
+  // The picture is whole; what follows its data is not read.
+  return true;
 }
+
+// --- PNG writing -------------------------------------------------------------
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
@@ -110,10 +227,10 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace
 
-std::optional<DecodedImage> decodeImage(const Bytes& bytes, int maxSide, long long maxPixels) {
-  if (isPng(bytes)) return decodePng(bytes, maxSide, maxPixels);
-  if (isJpeg(bytes)) return decodeJpeg(bytes, maxSide, maxPixels);
-  return std::nullopt;
+bool decodeImage(const Bytes& bytes, int maxSide, long long maxPixels, const PixelTargetMaker& makeTarget) {
+  if (isPng(bytes)) return decodePng(bytes, maxSide, maxPixels, makeTarget);
+  if (isJpeg(bytes)) return decodeJpeg(bytes, maxSide, maxPixels, makeTarget);
+  return false;
 }
 
 Bytes encodePngImage(const uint32_t* pixels, int width, int height, int strideInPixels) {
