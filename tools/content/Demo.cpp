@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "tools/content/GameBundles.hpp"
+#include "tools/content/GameCheck.hpp"
 #include "tools/content/Ogg.hpp"
 #include "tools/content/Scene.hpp"
 #include "tools/content/Synth.hpp"
@@ -132,6 +133,45 @@ bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The names the built working folder will hold, from the source folder's
+// descriptions.
+GameNames namesOf(const Json& pictures, const Json& sounds) {
+  GameNames names;
+  for (auto it = pictures.at("pictures").begin(); it != pictures.at("pictures").end(); ++it)
+    names.pictures.insert(it.key().find('.') == std::string::npos ? it.key() + ".pdat" : it.key());
+  for (auto it = sounds.at("tracks").begin(); it != sounds.at("tracks").end(); ++it) names.sounds.insert(it.key());
+  if (pictures.contains("boards"))
+    for (auto it = pictures["boards"].begin(); it != pictures["boards"].end(); ++it) names.boards.insert(it.key());
+  return names;
+}
+
+// Stops before anything is built when the game would fail on the source;
+// gives the warnings otherwise.
+std::vector<std::string> checkSource(const fs::path& source, const Json& pictures, const Json& sounds) {
+  const GameNames names = namesOf(pictures, sounds);
+  std::vector<Finding> findings = checkInformation(readText(source / "zarvo.dat"), (source / "zarvo.dat").string());
+  for (Finding& finding : checkStory(readText(source / "all.dat"), (source / "all.dat").string(), names))
+    findings.push_back(std::move(finding));
+  for (Finding& finding :
+       checkFixedNames(names, (source / "pictures.json").string(), (source / "sounds.json").string()))
+    findings.push_back(std::move(finding));
+  std::string errors;
+  std::vector<std::string> warnings;
+  for (const Finding& finding : findings) {
+    if (finding.kind == Finding::Kind::error) {
+      errors += finding.text() + "\n";
+    } else {
+      warnings.push_back(finding.text());
+    }
+  }
+  if (!errors.empty()) {
+    for (const std::string& warning : warnings) errors += warning + "\n";
+    errors.pop_back();
+    throw GameCheckFailed(errors);
+  }
+  return warnings;
+}
+
 }  // namespace
 
 ZipEntryForm demoBundleForm(const std::string& name) {
@@ -144,6 +184,10 @@ ZipEntryForm demoBundleForm(const std::string& name) {
 
 DemoSummary buildDemo(const fs::path& source, const fs::path& output, const DemoOptions& options) {
   DemoSummary summary;
+  const Json pictures = readJson(source / "pictures.json");
+  const Json sounds = readJson(source / "sounds.json");
+  summary.warnings = checkSource(source, pictures, sounds);
+
   for (const char* folder : {"data", "lib", "manifest"}) fs::remove_all(output / folder);
   WorkingFolder folder(output);
   std::mutex lock;
@@ -153,9 +197,6 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
     folder.text(std::string("data/") + name, readText(source / name));
     ++summary.texts;
   }
-
-  const Json pictures = readJson(source / "pictures.json");
-  const Json sounds = readJson(source / "sounds.json");
   const Json& templates = pictures.contains("templates") ? pictures["templates"] : Json::object();
   const Palette basePalette = paletteOf(pictures.value("palette", Json::object()));
   std::vector<Palette> setPalettes;
