@@ -139,7 +139,9 @@ TEST_F(GuideTest, EveryExampleBuildsWithoutAWordAndPlaysToAnEnding) {
   expectAnEnding(result);
   EXPECT_TRUE(result.traced("MyEvent[ReadEvent]id=pier,imgFile=pier"));
   EXPECT_TRUE(result.traced("cstr.image_anime_type:LOOP"));
-  EXPECT_NE(result.out.find("sound:4:"), std::string::npos);
+  // The board layout example: the cursors on the starting choices' spots.
+  EXPECT_TRUE(result.traced("sound:4:(x=274, y=62)"));
+  EXPECT_TRUE(result.traced("textSpeed:3:(x=205, y=122)"));
   EXPECT_EQ(result.out.find("There is no"), std::string::npos);
 }
 

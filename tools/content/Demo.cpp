@@ -133,6 +133,18 @@ bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// An author's own picture or sound, copied as it is: {"file": "arrival.png"}
+// for every picture set, or {"file": ["set0.png", "set1.jpg"]}, one a set;
+// paths are relative to the source folder.
+Bytes authorFile(const fs::path& source, const Json& file, std::size_t set) {
+  if (file.is_array()) {
+    if (set >= file.size()) throw std::runtime_error("pictures.json: " + file.dump() + " has no file for picture set " +
+                                                     std::to_string(set));
+    return readBytes(source / file[set].get<std::string>());
+  }
+  return readBytes(source / file.get<std::string>());
+}
+
 // The names the built working folder will hold, from the source folder's
 // descriptions.
 GameNames namesOf(const Json& pictures, const Json& sounds) {
@@ -215,10 +227,13 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
         const bool jpeg = endsWith(name, ".jpg");
         const std::string recipe = std::string(builderVersion) + "|picture|" + name + "|" + std::to_string(set) + "|" +
                                    paletteText(setPalettes[set]) + "|" + templates.dump() + "|" + description->dump();
-        const Bytes bytes = cache.get(recipe, [&] {
-          Picture picture = renderPicture(*description, SceneContext{&setPalettes[set], &templates, static_cast<int>(set)});
-          return jpeg ? picture.jpeg(90) : picture.png();
-        });
+        const Bytes bytes = description->contains("file")
+                                ? authorFile(source, (*description)["file"], set)
+                                : cache.get(recipe, [&] {
+                                    Picture picture = renderPicture(
+                                        *description, SceneContext{&setPalettes[set], &templates, static_cast<int>(set)});
+                                    return jpeg ? picture.jpeg(90) : picture.png();
+                                  });
         const std::string path =
             "data/img/" + std::to_string(set) + "/" + name + (jpeg || name.find('.') != std::string::npos ? "" : ".pdat");
         std::lock_guard guard(lock);
@@ -270,13 +285,21 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
   const int sampleRate = sounds.value("sampleRate", 44100);
   for (auto it = sounds.at("tracks").begin(); it != sounds.at("tracks").end(); ++it) {
     const std::string name = it.key();
-    const Track track = Track::fromJson(it.value());
-    const float quality = static_cast<float>(it.value().value("quality", 0.3));
+    const Json description = it.value();
+    Track track;
+    if (description.contains("file")) {
+      track.loop = description.value("loop", false);
+    } else {
+      track = Track::fromJson(description);
+    }
+    const float quality = static_cast<float>(description.value("quality", 0.3));
     const std::string recipe = std::string(builderVersion) + "|sound|" + std::to_string(sampleRate) + "|" +
-                               it.value().dump();
-    tasks.push_back([&, name, track, quality, recipe] {
+                               description.dump();
+    tasks.push_back([&, name, description, track, quality, recipe] {
       const Bytes bytes =
-          cache.get(recipe, [&] { return encodeOggVorbis(renderTrack(track, sampleRate), 2, sampleRate, quality); });
+          description.contains("file")
+              ? authorFile(source, description["file"], 0)
+              : cache.get(recipe, [&] { return encodeOggVorbis(renderTrack(track, sampleRate), 2, sampleRate, quality); });
       std::lock_guard guard(lock);
       folder.sound("data/audio/" + name + ".ogg", bytes, track.loop ? "MUSIC" : "SOUND");
       ++summary.sounds;
