@@ -82,6 +82,7 @@ class StoryChecker {
       if (!seen.insert(event).second) continue;
       eventPicture(event);
       for (const char* reaction : {"", "_good", "_good2", "_good3", "_bad"}) {
+        if (!read(event, reaction)) continue;
         const auto found = records_.find(event + reaction);
         if (found != records_.end() && found->second.value) pages(event + reaction, *found->second.value);
       }
@@ -98,6 +99,15 @@ class StoryChecker {
   }
   void warning(std::size_t offset, std::string message) {
     findings_.push_back({Finding::Kind::warning, file_, lineAt(offset), std::move(message)});
+  }
+
+  // Whether the game can come to read the event's text or that reaction:
+  // the second tier only with an "_ok2" record, the third only without one.
+  bool read(const std::string& event, const std::string& reaction) const {
+    const bool second = records_.contains(event + "_ok2");
+    if (reaction == "_good2") return second;
+    if (reaction == "_good3") return !second && records_.contains(event + "_ok3");
+    return true;
   }
 
   void lineEndings() {
