@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "tools/content/GameBundles.hpp"
+#include "tools/content/GameCheck.hpp"
 #include "tools/content/Ogg.hpp"
 #include "tools/content/Scene.hpp"
 #include "tools/content/Synth.hpp"
@@ -132,6 +133,57 @@ bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// An author's own picture or sound, copied as it is: {"file": "arrival.png"}
+// for every picture set, or {"file": ["set0.png", "set1.jpg"]}, one a set;
+// paths are relative to the source folder.
+Bytes authorFile(const fs::path& source, const Json& file, std::size_t set) {
+  if (file.is_array()) {
+    if (set >= file.size()) throw std::runtime_error("pictures.json: " + file.dump() + " has no file for picture set " +
+                                                     std::to_string(set));
+    return readBytes(source / file[set].get<std::string>());
+  }
+  return readBytes(source / file.get<std::string>());
+}
+
+// The names the built working folder will hold, from the source folder's
+// descriptions.
+GameNames namesOf(const Json& pictures, const Json& sounds) {
+  GameNames names;
+  for (auto it = pictures.at("pictures").begin(); it != pictures.at("pictures").end(); ++it)
+    names.pictures.insert(it.key().find('.') == std::string::npos ? it.key() + ".pdat" : it.key());
+  for (auto it = sounds.at("tracks").begin(); it != sounds.at("tracks").end(); ++it) names.sounds.insert(it.key());
+  if (pictures.contains("boards"))
+    for (auto it = pictures["boards"].begin(); it != pictures["boards"].end(); ++it) names.boards.insert(it.key());
+  return names;
+}
+
+// Stops before anything is built when the game would fail on the source;
+// gives the warnings otherwise.
+std::vector<std::string> checkSource(const fs::path& source, const Json& pictures, const Json& sounds) {
+  const GameNames names = namesOf(pictures, sounds);
+  std::vector<Finding> findings = checkInformation(readText(source / "zarvo.dat"), (source / "zarvo.dat").string());
+  for (Finding& finding : checkStory(readText(source / "all.dat"), (source / "all.dat").string(), names))
+    findings.push_back(std::move(finding));
+  for (Finding& finding :
+       checkFixedNames(names, (source / "pictures.json").string(), (source / "sounds.json").string()))
+    findings.push_back(std::move(finding));
+  std::string errors;
+  std::vector<std::string> warnings;
+  for (const Finding& finding : findings) {
+    if (finding.kind == Finding::Kind::error) {
+      errors += finding.text() + "\n";
+    } else {
+      warnings.push_back(finding.text());
+    }
+  }
+  if (!errors.empty()) {
+    for (const std::string& warning : warnings) errors += warning + "\n";
+    errors.pop_back();
+    throw GameCheckFailed(errors);
+  }
+  return warnings;
+}
+
 }  // namespace
 
 ZipEntryForm demoBundleForm(const std::string& name) {
@@ -144,6 +196,10 @@ ZipEntryForm demoBundleForm(const std::string& name) {
 
 DemoSummary buildDemo(const fs::path& source, const fs::path& output, const DemoOptions& options) {
   DemoSummary summary;
+  const Json pictures = readJson(source / "pictures.json");
+  const Json sounds = readJson(source / "sounds.json");
+  summary.warnings = checkSource(source, pictures, sounds);
+
   for (const char* folder : {"data", "lib", "manifest"}) fs::remove_all(output / folder);
   WorkingFolder folder(output);
   std::mutex lock;
@@ -153,9 +209,6 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
     folder.text(std::string("data/") + name, readText(source / name));
     ++summary.texts;
   }
-
-  const Json pictures = readJson(source / "pictures.json");
-  const Json sounds = readJson(source / "sounds.json");
   const Json& templates = pictures.contains("templates") ? pictures["templates"] : Json::object();
   const Palette basePalette = paletteOf(pictures.value("palette", Json::object()));
   std::vector<Palette> setPalettes;
@@ -174,10 +227,13 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
         const bool jpeg = endsWith(name, ".jpg");
         const std::string recipe = std::string(builderVersion) + "|picture|" + name + "|" + std::to_string(set) + "|" +
                                    paletteText(setPalettes[set]) + "|" + templates.dump() + "|" + description->dump();
-        const Bytes bytes = cache.get(recipe, [&] {
-          Picture picture = renderPicture(*description, SceneContext{&setPalettes[set], &templates, static_cast<int>(set)});
-          return jpeg ? picture.jpeg(90) : picture.png();
-        });
+        const Bytes bytes = description->contains("file")
+                                ? authorFile(source, (*description)["file"], set)
+                                : cache.get(recipe, [&] {
+                                    Picture picture = renderPicture(
+                                        *description, SceneContext{&setPalettes[set], &templates, static_cast<int>(set)});
+                                    return jpeg ? picture.jpeg(90) : picture.png();
+                                  });
         const std::string path =
             "data/img/" + std::to_string(set) + "/" + name + (jpeg || name.find('.') != std::string::npos ? "" : ".pdat");
         std::lock_guard guard(lock);
@@ -229,13 +285,21 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
   const int sampleRate = sounds.value("sampleRate", 44100);
   for (auto it = sounds.at("tracks").begin(); it != sounds.at("tracks").end(); ++it) {
     const std::string name = it.key();
-    const Track track = Track::fromJson(it.value());
-    const float quality = static_cast<float>(it.value().value("quality", 0.3));
+    const Json description = it.value();
+    Track track;
+    if (description.contains("file")) {
+      track.loop = description.value("loop", false);
+    } else {
+      track = Track::fromJson(description);
+    }
+    const float quality = static_cast<float>(description.value("quality", 0.3));
     const std::string recipe = std::string(builderVersion) + "|sound|" + std::to_string(sampleRate) + "|" +
-                               it.value().dump();
-    tasks.push_back([&, name, track, quality, recipe] {
+                               description.dump();
+    tasks.push_back([&, name, description, track, quality, recipe] {
       const Bytes bytes =
-          cache.get(recipe, [&] { return encodeOggVorbis(renderTrack(track, sampleRate), 2, sampleRate, quality); });
+          description.contains("file")
+              ? authorFile(source, description["file"], 0)
+              : cache.get(recipe, [&] { return encodeOggVorbis(renderTrack(track, sampleRate), 2, sampleRate, quality); });
       std::lock_guard guard(lock);
       folder.sound("data/audio/" + name + ".ogg", bytes, track.loop ? "MUSIC" : "SOUND");
       ++summary.sounds;

@@ -16,6 +16,9 @@
 //                  looping tracks are listed as "MUSIC", the others "SOUND"
 
 #include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "tools/content/AssetList.hpp"
 #include "tools/content/Zip.hpp"
@@ -37,9 +40,20 @@ struct DemoSummary {
   int sounds = 0;
   int bundles = 0;
   int texts = 0;
+  // "file:line: warning: ..." for what the game reads, but hardly as meant.
+  std::vector<std::string> warnings;
 };
 
-// Replaces data/, lib/ and manifest/ under the output folder.
+// The source folder has what the game would fail on; what() holds one
+// "file:line: error: ..." line per fault (warnings follow them).
+class GameCheckFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Replaces data/, lib/ and manifest/ under the output folder. First checks
+// the source folder (GameCheck.hpp) and throws GameCheckFailed, building
+// nothing, when the game would fail on it.
 DemoSummary buildDemo(const std::filesystem::path& source, const std::filesystem::path& output,
                       const DemoOptions& options = {});
 

@@ -1,0 +1,287 @@
+// The content builder's checks: what the game would fail on stops the build
+// with the file and line, what it would read otherwise than meant is a
+// warning, and what it reads as meant passes without a word (the demo and
+// the fixture game included).
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "tools/content/Demo.hpp"
+#include "tools/content/GameCheck.hpp"
+#include "tools/content/WorkingFolder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content::Finding;
+using Kind = content::Finding::Kind;
+
+content::GameNames storyNames() {
+  content::GameNames names;
+  names.pictures = {"harbor.pdat", "market.pdat", "dusk.pdat", "title.jpg"};
+  names.sounds = {"harbor", "goodse"};
+  return names;
+}
+
+// A finding as the tests compare it: its kind, its line and the name or
+// phrase it must quote.
+struct Expected {
+  Kind kind;
+  int line;
+  std::string quotes;
+};
+
+struct StoryCase {
+  const char* name;
+  std::string story;
+  std::vector<Expected> findings;
+};
+
+void PrintTo(const StoryCase& c, std::ostream* out) { *out << c.name; }
+
+class StoryCheckTest : public ::testing::TestWithParam<StoryCase> {};
+
+TEST_P(StoryCheckTest, FindsWhatTheGameWouldFailOnOrMisread) {
+  const StoryCase& c = GetParam();
+  const auto findings = content::checkStory(c.story, "game/all.dat", storyNames());
+  std::string all;
+  for (const Finding& finding : findings) all += finding.text() + "\n";
+  ASSERT_EQ(findings.size(), c.findings.size()) << all;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    EXPECT_EQ(findings[i].kind, c.findings[i].kind) << findings[i].text();
+    EXPECT_EQ(findings[i].line, c.findings[i].line) << findings[i].text();
+    EXPECT_EQ(findings[i].file, "game/all.dat");
+    EXPECT_NE(findings[i].message.find(c.findings[i].quotes), std::string::npos) << findings[i].text();
+  }
+}
+
+const std::string goodStory =
+    "pier=>bgm:harbor\n\nHello.\n\n>move:harbor:dusk\n\nBye.\n"
+    "&pier_img=harbor\n&pier_ok=Yes\n&pier_good=>move:dusk:market\n\nGood.\n&pier_bad=Bad.\n"
+    "&quiet=Nothing to see.\n&quiet_img=none\n"
+    "&goodend=>jdg\n\n>kazari:stop\n\n>kazari:start\n\n>event\n\n>end\n&badend=>badend\n&qst=Yes,No\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stories, StoryCheckTest,
+    ::testing::Values(
+        StoryCase{"EveryCommandAndNameDefined", goodStory, {}},
+        StoryCase{"APictureNoSetDefines",
+                  "pier=Hello.\n&pier_img=harbour\n",
+                  {{Kind::error, 2, "\"harbour\""}}},
+        StoryCase{"APictureRecordWithoutEqualsNamesNull", "pier=Hello.\n&pier_img\n", {{Kind::error, 2, "\"null\""}}},
+        StoryCase{"ABlankAfterTheEqualsIsPartOfTheName", "pier=Hello.\n&pier_img= harbor\n",
+                  {{Kind::error, 2, "\" harbor\""}}},
+        StoryCase{"NoneHidesThePicture", "pier=Hello.\n&pier_img=none\n", {}},
+        StoryCase{"APictureRecordOfNoEventIsNotRead", "pier=Hello.\n&nobody_img=harbour\n", {}},
+        StoryCase{"MoveFromAnUndefinedPicture", "pier=A\n\n>move:harbour:dusk\n", {{Kind::error, 3, "\"harbour\""}}},
+        StoryCase{"MoveToAnUndefinedPicture", "pier=A\n\n\n>move:harbor:dusky\n",
+                  {{Kind::error, 4, "\"dusky\""}}},
+        StoryCase{"MoveWithOneNameFadesToNull", "pier=>move:harbor\n", {{Kind::error, 1, "no picture to fade to"}}},
+        StoryCase{"MoveWithoutColonNamesItself", "pier=>move\n",
+                  {{Kind::error, 1, "\">move\""}, {Kind::error, 1, "no picture to fade to"}}},
+        StoryCase{"MoveInAReactionText", "pier=A\n&pier_bad=Oh.\n\n>move:harbor:nowhere\n",
+                  {{Kind::error, 4, "\"nowhere\""}}},
+        StoryCase{"MoveInAnAnswerRecordIsNoPage", "pier=A\n&pier_ok=>move:x:y\n", {}},
+        StoryCase{"TheSecondTierIsReadOnlyWithItsAnswers", "pier=A\n&pier_good2=>move:x:y\n", {}},
+        StoryCase{"TheThirdTierIsNeverReadBesideASecond",
+                  "pier=A\n&pier_ok2=B\n&pier_ok3=C\n&pier_good3=>move:x:y\n&pier_good2=>bgm:none\n",
+                  {{Kind::error, 5, "\"none\""}}},
+        StoryCase{"TheThirdTierIsReadWithoutASecond", "pier=A\n&pier_ok3=C\n&pier_good3=>bgm:none\n",
+                  {{Kind::error, 3, "\"none\""}}},
+        StoryCase{"BgmOfAnUndefinedTrack", "pier=A\n\n  >bgm:harbour\n", {{Kind::error, 3, "\"harbour\""}}},
+        StoryCase{"BgmWithLettersBeforeTheColonIsStillBgm", "pier=>bgmx:harbor\n", {}},
+        StoryCase{"BgmWithoutColonPlaysItsOwnText", "pier=>bgm\n", {{Kind::error, 1, "\">bgm\""}}},
+        StoryCase{"WindowsLineEndings", "pier=A\r\n\r\nB\r\n&pier_img=harbor\r\n",
+                  {{Kind::warning, 1, "CR LF"}, {Kind::warning, 1, "CR LF CR LF"}}},
+        StoryCase{"ACarriageReturnAloneIsNoWindowsEnding", "pier=A\rB\n\nC\n", {}},
+        StoryCase{"ASecondEqualsDropsTheRest", "pier=A = B\n", {{Kind::warning, 1, "second \"=\""}}},
+        StoryCase{"ABlankBeforeTheEqualsIsPartOfTheKey", "pier =A\n", {{Kind::warning, 1, "\"pier \""}}},
+        StoryCase{"FourLineFeedsMakeAnEmptyPage", "pier=A\n\n\n\nB\n", {{Kind::warning, 1, "empty page"}}},
+        StoryCase{"ACommandTheGameDoesNotKnow", "pier=A\n\n> bgm:harbor\n\n>kazari: stop\n",
+                  {{Kind::warning, 3, "\"> bgm:harbor\""}, {Kind::warning, 5, "\">kazari: stop\""}}},
+        StoryCase{"AKeyGivenTwice", "pier=A\n&pier=B\n", {{Kind::warning, 2, "given again"}}}));
+
+TEST(FindingTest, NamesFileLineAndKind) {
+  EXPECT_EQ((Finding{Kind::error, "demo/all.dat", 14, "no"}).text(), "demo/all.dat:14: error: no");
+  EXPECT_EQ((Finding{Kind::warning, "a", 1, "hm"}).text(), "a:1: warning: hm");
+}
+
+struct InformationCase {
+  const char* name;
+  std::string text;
+  std::vector<Expected> findings;
+};
+
+void PrintTo(const InformationCase& c, std::ostream* out) { *out << c.name; }
+
+class InformationCheckTest : public ::testing::TestWithParam<InformationCase> {};
+
+TEST_P(InformationCheckTest, FindsWhatTheGameCannotStartFrom) {
+  const InformationCase& c = GetParam();
+  const auto findings = content::checkInformation(c.text, "game/zarvo.dat");
+  std::string all;
+  for (const Finding& finding : findings) all += finding.text() + "\n";
+  ASSERT_EQ(findings.size(), c.findings.size()) << all;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    EXPECT_EQ(findings[i].kind, c.findings[i].kind) << findings[i].text();
+    EXPECT_EQ(findings[i].line, c.findings[i].line) << findings[i].text();
+    EXPECT_NE(findings[i].message.find(c.findings[i].quotes), std::string::npos) << findings[i].text();
+  }
+}
+
+std::string information(const std::string& more, const std::string& without = "") {
+  std::string text = "{\n";
+  for (const char* key : {"width", "height", "image_x", "image_y", "image_width", "image_height", "text_x", "text_y",
+                          "text_width", "text_height"}) {
+    if (key != without) text += std::string("  \"") + key + "\": 10,\n";
+  }
+  return text + more + "  \"text_size\": 20\n}\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Information, InformationCheckTest,
+    ::testing::Values(
+        InformationCase{"EveryRequiredKey", information(""), {}},
+        InformationCase{"ANullValueIsPresent", information("  \"width\": null,\n", "width"), {}},
+        InformationCase{"WithoutHeight", information("", "height"), {{Kind::error, 1, "\"height\""}}},
+        InformationCase{"WithoutTwoKeys", "{\"width\": 1, \"height\": 1, \"image_x\": 1, \"image_y\": 1, "
+                                          "\"image_width\": 1, \"image_height\": 1, \"text_x\": 1, \"text_y\": 1}",
+                        {{Kind::error, 1, "\"text_width\""}, {Kind::error, 1, "\"text_height\""}}},
+        InformationCase{"NoJson", "{\n  \"width\": 800,\n  \"height\" 600\n}\n", {{Kind::error, 3, "no JSON"}}},
+        InformationCase{"Empty", "", {{Kind::error, 1, "no JSON"}}},
+        InformationCase{"AnArray", "[1, 2]", {{Kind::error, 1, "one JSON object"}}},
+        InformationCase{"AKnownEffectType", information("  \"image_anime_type\": \"RE_FIN\",\n"), {}},
+        InformationCase{"AnEffectTypeInSmallLetters", information("  \"image_anime_type\": \"loop\",\n"),
+                        {{Kind::error, 12, "\"loop\""}}},
+        InformationCase{"ANullEffectType", information("  \"image_anime_type\": null,\n"),
+                        {{Kind::error, 12, "null"}}}));
+
+TEST(FixedNamesCheckTest, EveryPictureTheGameAsksForByNameMustBeDefined) {
+  content::GameNames names;
+  for (const std::string& file : content::fixedPictureFiles()) names.pictures.insert(file);
+  names.boards = {"settingBord.png", "settingChoice.png", "settingBord_image.png", "settingChoice_image.png"};
+  names.sounds = {"goodse", "badse"};
+  EXPECT_TRUE(content::checkFixedNames(names, "p.json", "s.json").empty());
+
+  names.pictures.erase("rain.pdat");
+  names.pictures.erase("title.jpg");
+  names.boards.erase("settingChoice_image.png");
+  names.sounds.erase("badse");
+  std::vector<std::string> texts;
+  for (const Finding& finding : content::checkFixedNames(names, "p.json", "s.json")) texts.push_back(finding.text());
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "p.json:1: error: no picture \"title.jpg\", which the game shows in every picture set",
+                       "p.json:1: error: no picture \"rain\", which the game shows in every picture set",
+                       "p.json:1: error: no board picture \"settingChoice_image.png\", which the settings boards show",
+                       "s.json:1: warning: no sound \"badse\", which the game plays after each answer"}));
+}
+
+// The fixture game of the tests reads as meant: nothing to report.
+TEST(FixtureCheckTest, TheMinimalGameReadsAsMeant) {
+  const fs::path root = fs::temp_directory_path() / ("zarvo-check-" + std::to_string(::getpid()));
+  content::WorkingFolder folder(root);
+  content::writeMinimalGame(folder);
+  content::GameNames names;
+  for (const auto& item : fs::directory_iterator(root / "data/img/0")) names.pictures.insert(item.path().filename());
+  for (const auto& item : fs::directory_iterator(root / "data/audio"))
+    names.sounds.insert(item.path().stem().string());
+  for (const auto& item : fs::directory_iterator(root / "data"))
+    if (item.path().extension() == ".png") names.boards.insert(item.path().filename());
+  EXPECT_TRUE(content::checkStory(content::defaultMinimalStory(), "all.dat", names).empty());
+  EXPECT_TRUE(content::checkInformation(content::defaultInformation(), "zarvo.dat").empty());
+  EXPECT_TRUE(content::checkFixedNames(names, "p", "s").empty());
+  fs::remove_all(root);
+}
+
+// The builder runs the checks on a source folder before it builds anything.
+class SourceCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("zarvo-source-check-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    fs::copy(fs::path(ZARVO_SOURCE_ROOT) / "demo", root_ / "game", fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string read(const std::string& name) const {
+    std::ifstream file(root_ / "game" / name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(root_ / "game" / name, std::ios::binary) << text;
+  }
+  // The builder's failure text, or "" when it built.
+  std::string build() const {
+    try {
+      content::buildDemo(root_ / "game", root_ / "out", {});
+    } catch (const content::GameCheckFailed& failure) {
+      return failure.what();
+    }
+    return "";
+  }
+
+  fs::path root_;
+};
+
+TEST_F(SourceCheckTest, AnUndefinedEventPictureStopsTheBuildBeforeAnythingIsWritten) {
+  std::string story = read("all.dat");
+  const auto at = story.find("&pier_img=harbor");
+  ASSERT_NE(at, std::string::npos);
+  story.replace(at, 16, "&pier_img=beach");
+  write("all.dat", story);
+  const int line = 1 + static_cast<int>(std::count(story.begin(), story.begin() + at + 1, '\n'));
+  EXPECT_EQ(build(), (root_ / "game/all.dat").string() + ":" + std::to_string(line) +
+                         ": error: the event \"pier\" shows the picture \"beach\", which no picture set defines");
+  EXPECT_FALSE(fs::exists(root_ / "out/data"));
+}
+
+TEST_F(SourceCheckTest, AMissingInformationKeyAndAnUndefinedTrackAreAllNamed) {
+  std::string information = read("zarvo.dat");
+  const auto at = information.find("  \"height\": 600,\n");
+  ASSERT_NE(at, std::string::npos);
+  information.erase(at, 17);
+  write("zarvo.dat", information);
+  std::string story = read("all.dat");
+  story.replace(story.find(">bgm:harbor"), 11, ">bgm:harbour");
+  write("all.dat", story);
+  const std::string failure = build();
+  EXPECT_NE(failure.find((root_ / "game/zarvo.dat").string() + ":1: error: the information file has no key \"height\""),
+            std::string::npos)
+      << failure;
+  EXPECT_NE(failure.find((root_ / "game/all.dat").string() +
+                         ":1: error: \">bgm:harbour\" plays the track \"harbour\", which no sound defines"),
+            std::string::npos)
+      << failure;
+}
+
+// Saved with Windows line endings, the demo's first event is one page that
+// starts with ">bgm:" and asks for a track named after all of it.
+TEST_F(SourceCheckTest, WindowsLineEndingsAreWarnedAboutAndTheTrackThatRunsOnIsAnError) {
+  std::string crlf;
+  for (char c : read("all.dat")) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  write("all.dat", crlf);
+  const std::string story = (root_ / "game/all.dat").string();
+  const std::string failure = build();
+  EXPECT_EQ(failure.rfind(story + ":1: error: \">bgm:harbor\\r\\n...\" plays the track \"harbor\\r\\n...\", which no "
+                                  "sound defines\n",
+                          0),
+            0u)
+      << failure;
+  EXPECT_NE(failure.find(story + ":1: warning: the story has Windows line endings"), std::string::npos) << failure;
+  EXPECT_NE(failure.find(story + ":1: warning: \"pier\" has a page break made of CR LF CR LF"), std::string::npos)
+      << failure;
+}
+
+}  // namespace
