@@ -11,6 +11,7 @@
 #include "ApplicationMain.hpp"
 #include "Main.hpp"
 #include "MyEvent.hpp"
+#include "MyEffect.hpp"
 #include "MyImage.hpp"
 #include "MyQuestion.hpp"
 #include "SettingBorad.hpp"
@@ -19,10 +20,16 @@ namespace scenes {
 
 std::filesystem::path demoFolder(const std::filesystem::path& folder) {
   if (!std::filesystem::exists(folder / "manifest")) {
+    // Built aside and moved in whole, so that runs started together never
+    // see half a folder: the first move wins and the others drop theirs.
+    const std::filesystem::path aside = folder.string() + ".building-" + std::to_string(getpid());
     content::DemoOptions options;
     options.threads = 2;
-    options.cacheFolder = folder.string() + ".cache";
-    content::buildDemo(std::filesystem::path(ZARVO_SOURCE_ROOT) / "demo", folder, options);
+    content::buildDemo(std::filesystem::path(ZARVO_SOURCE_ROOT) / "demo", aside, options);
+    std::error_code failed;
+    std::filesystem::create_directories(folder.parent_path(), failed);
+    std::filesystem::rename(aside, folder, failed);
+    if (failed) std::filesystem::remove_all(aside, failed);
   }
   return folder;
 }
@@ -36,7 +43,7 @@ std::string sceneOf(const Main& main) {
     case STAGE_F::TITLE: return main.mySettingBorad && main.mySettingBorad->visible() ? "title+board" : "title";
     case STAGE_F::EVENT: {
       const MyEvent& event = *main.myEvent;
-      if (event.myImage->myImageBitmap_back->visible() && event.myImage->visible()) return "cross-fade";
+      if (event.myImage->visible() && event.myImage->myEffect_fadeout->myTimer.running()) return "cross-fade";
       if (event.myQuest->visible()) return "question";
       return event.showF ? "typing" : "shown";
     }
@@ -104,7 +111,12 @@ void DemoPlaythrough::steer(const std::string& scene) {
   } else if (scene == "typing") {
     if (passesInScene_ == options_.typingPasses) click();
   } else if (scene == "shown") {
-    if (passesInScene_ == options_.shownPasses) click();
+    // A page that waits for a click after a command is shown as well, so
+    // the count starts again after every click.
+    if (passesInScene_ >= options_.shownPasses) {
+      click();
+      passesInScene_ = -1;
+    }
   } else if (scene == "end") {
     if (passesInScene_ >= options_.holdPasses) ended_ = true;
   }

@@ -9,7 +9,8 @@
 //
 // Each playthrough runs in a child process of its own, since the game keeps
 // process-wide state. ZARVO_BENCH_SMOKE=1 plays a short run (scenes held a
-// few passes, pages clicked through) for a check that it all still works.
+// few passes, pages clicked through) for a check that it all still works;
+// ZARVO_BENCH_VERBOSE=1 names each scene on standard error as it comes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -58,7 +59,11 @@ bool smoke() {
   }
   std::vector<uint32_t> from(size_t(width) * height, 0xFF336699u), to(from.size());
   long traceStart = 0;
+  const bool verbose = std::getenv("ZARVO_BENCH_VERBOSE") != nullptr;
+  std::string lastScene;
   scenes::DemoPlaythrough playthrough(options, [&](const scenes::PassInfo& pass) {
+    if (verbose && pass.scene != lastScene) std::fprintf(stderr, "pass %lld: %s\n", pass.pass, pass.scene.c_str());
+    lastScene = pass.scene;
     const auto start = std::chrono::steady_clock::now();
     std::memcpy(to.data(), from.data(), from.size() * 4);
     benchmark::DoNotOptimize(to.data());
@@ -126,7 +131,11 @@ bool play(int width, int height, std::vector<Pass>& passes) {
   for (size_t i = 0; i < std::min<size_t>(5, order.size()); ++i) {
     passes[order[i]].traces = readRange(traceFile, ranges[order[i]].first, ranges[order[i]].second);
   }
-  std::remove(traceFile.c_str());
+  if (std::getenv("ZARVO_BENCH_VERBOSE")) {
+    std::fprintf(stderr, "traces kept in %s\n", traceFile.c_str());
+  } else {
+    std::remove(traceFile.c_str());
+  }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
