@@ -53,7 +53,17 @@ bool isAlphaOnly(const ColorTransform& ct) {
          ct.alphaMultiplier <= 1;
 }
 
-void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const ColorTransform& ct) {
+bool keepsClear(const ColorTransform& ct) { return ct.alphaOffset < 0.5; }
+
+namespace {
+bool shortcutsOn = true;
+}  // namespace
+
+void setDrawingShortcuts(bool enabled) { shortcutsOn = enabled; }
+bool drawingShortcuts() { return shortcutsOn; }
+
+void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const ColorTransform& ct,
+                     const cairo_region_t* area) {
   cairo_surface_flush(source);
   cairo_surface_flush(target);
   const int width = cairo_image_surface_get_width(source);
@@ -86,24 +96,36 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
   }
   const uint32_t clearPixel = premultiply((uint32_t(alpha[0]) << 24) | (uint32_t(red[0]) << 16) |
                                           (uint32_t(green[0]) << 8) | blue[0]);
-  for (int y = 0; y < height; ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(sourceData + y * sourceStride);
-    auto* out = reinterpret_cast<uint32_t*>(targetData + y * targetStride);
-    for (int x = 0; x < width; ++x) {
-      const uint32_t pixel = in[x];
-      const uint32_t a = pixel >> 24;
-      if (a == 255) {
-        out[x] = (opaqueAlpha << 24) | redOpaque[(pixel >> 16) & 0xFF] | greenOpaque[(pixel >> 8) & 0xFF] |
-                 blueOpaque[pixel & 0xFF];
-      } else if (a == 0) {
-        out[x] = clearPixel;
-      } else {
-        const uint32_t plain = unpremultiply(pixel);
-        const uint32_t argb = (uint32_t(alpha[a]) << 24) | (uint32_t(red[(plain >> 16) & 0xFF]) << 16) |
-                              (uint32_t(green[(plain >> 8) & 0xFF]) << 8) | blue[plain & 0xFF];
-        out[x] = premultiply(argb);
+  const auto transformRect = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const auto* in = reinterpret_cast<const uint32_t*>(sourceData + size_t(y) * sourceStride);
+      auto* out = reinterpret_cast<uint32_t*>(targetData + size_t(y) * targetStride);
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t pixel = in[x];
+        const uint32_t a = pixel >> 24;
+        if (a == 255) {
+          out[x] = (opaqueAlpha << 24) | redOpaque[(pixel >> 16) & 0xFF] | greenOpaque[(pixel >> 8) & 0xFF] |
+                   blueOpaque[pixel & 0xFF];
+        } else if (a == 0) {
+          out[x] = clearPixel;
+        } else {
+          const uint32_t plain = unpremultiply(pixel);
+          const uint32_t argb = (uint32_t(alpha[a]) << 24) | (uint32_t(red[(plain >> 16) & 0xFF]) << 16) |
+                                (uint32_t(green[(plain >> 8) & 0xFF]) << 8) | blue[plain & 0xFF];
+          out[x] = premultiply(argb);
+        }
       }
     }
+  };
+  if (area) {
+    for (int i = 0, n = cairo_region_num_rectangles(area); i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(area, i, &r);
+      const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+      transformRect(x0, y0, std::min(width, r.x + r.width), std::min(height, r.y + r.height));
+    }
+  } else {
+    transformRect(0, 0, width, height);
   }
   cairo_surface_mark_dirty(target);
 }
@@ -160,7 +182,8 @@ ZARVO_VECTOR_LOOPS void compositeOver(
   }
 }
 
-bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque) {
+bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
+                 const cairo_region_t* area) {
   if (cairo_get_operator(cairo) != CAIRO_OPERATOR_OVER) return false;
   cairo_matrix_t m;
   cairo_get_matrix(cairo, &m);
@@ -216,15 +239,29 @@ bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pi
   unsigned char* out = cairo_image_surface_get_data(target);
   if (!in || !out) return false;
   const int inStride = cairo_image_surface_get_stride(picture), outStride = cairo_image_surface_get_stride(target);
-  const int pictureX = x0 - int(m.x0 + offsetX), pictureY = y0 - int(m.y0 + offsetY);
-  for (int y = y0; y < y1; ++y) {
-    const auto* from = reinterpret_cast<const uint32_t*>(in + size_t(pictureY + y - y0) * inStride) + pictureX;
-    auto* to = reinterpret_cast<uint32_t*>(out + size_t(y) * outStride) + x0;
-    if (pictureOpaque && alpha255 == 255) {
-      std::memcpy(to, from, size_t(x1 - x0) * 4);
-    } else {
-      compositeOver(from, to, x1 - x0, alpha255);
+  // The picture's pixel that lands on target pixel (0, 0).
+  const int shiftX = int(m.x0 + offsetX), shiftY = int(m.y0 + offsetY);
+  const auto blitRect = [&](int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      const auto* from = reinterpret_cast<const uint32_t*>(in + size_t(y - shiftY) * inStride) + (left - shiftX);
+      auto* to = reinterpret_cast<uint32_t*>(out + size_t(y) * outStride) + left;
+      if (pictureOpaque && alpha255 == 255) {
+        std::memcpy(to, from, size_t(right - left) * 4);
+      } else {
+        compositeOver(from, to, right - left, alpha255);
+      }
     }
+  };
+  if (area) {
+    for (int i = 0, n = cairo_region_num_rectangles(area); i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(area, i, &r);
+      const int left = std::max(x0, r.x + shiftX), top = std::max(y0, r.y + shiftY);
+      const int right = std::min(x1, r.x + r.width + shiftX), bottom = std::min(y1, r.y + r.height + shiftY);
+      if (left < right && top < bottom) blitRect(left, top, right, bottom);
+    }
+  } else {
+    blitRect(x0, y0, x1, y1);
   }
   cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
   return true;
