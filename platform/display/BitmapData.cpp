@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/ImageDecoder.hpp"
@@ -98,7 +99,7 @@ void BitmapData::markChanged() {
 namespace {
 // Beyond this many rectangles a painted area is kept as its bounding box, so
 // that keeping it never costs more than the pixels it saves.
-constexpr int maxPaintedRectangles = 48;
+constexpr int maxPaintedRectangles = 128;
 
 void simplify(cairo_region_t* region) {
   if (cairo_region_num_rectangles(region) <= maxPaintedRectangles) return;
@@ -124,29 +125,45 @@ void BitmapData::changedIn(int x0, int y0, int x1, int y1, bool cleared) {
 }
 
 void BitmapData::findPaintedArea() const {
-  // Row by row, the span from the first to the last pixel that is not 0;
-  // rows are taken in bands, each band the box of its rows' spans.
-  constexpr int band = 16;
-  cairo_region_subtract(painted_, painted_);
+  // The picture in tiles of 32 x 16 pixels: a tile with any pixel that is
+  // not 0 is painted. A frame round a clear middle, or a line of text on a
+  // clear picture, is then only its few tiles.
+  constexpr int tileWidth = 32, tileHeight = 16;
+  const int columns = (width_ + tileWidth - 1) / tileWidth;
+  std::vector<char> painted(static_cast<size_t>(columns), 0);
+  std::vector<cairo_rectangle_int_t> tiles;
   cairo_surface_flush(surface_);
-  for (int top = 0; top < height_; top += band) {
-    int x0 = width_, x1 = 0, y0 = -1, y1 = -1;
-    for (int y = top; y < std::min(height_, top + band); ++y) {
+  for (int top = 0; top < height_; top += tileHeight) {
+    const int bottom = std::min(height_, top + tileHeight);
+    std::fill(painted.begin(), painted.end(), 0);
+    for (int y = top; y < bottom; ++y) {
       const uint32_t* line = row(y);
-      int first = 0;
-      while (first < width_ && line[first] == 0) ++first;
-      if (first == width_) continue;
-      int last = width_;
-      while (line[last - 1] == 0) --last;
-      x0 = std::min(x0, first);
-      x1 = std::max(x1, last);
-      if (y0 < 0) y0 = y;
-      y1 = y + 1;
+      for (int column = 0; column < columns; ++column) {
+        if (painted[size_t(column)]) continue;
+        const int x0 = column * tileWidth, x1 = std::min(width_, x0 + tileWidth);
+        for (int x = x0; x < x1; ++x) {
+          if (line[x] != 0) {
+            painted[size_t(column)] = 1;
+            break;
+          }
+        }
+      }
     }
-    if (y0 < 0) continue;
-    const cairo_rectangle_int_t box{x0, y0, x1 - x0, y1 - y0};
-    cairo_region_union_rectangle(painted_, &box);
+    // Runs of painted tiles in the band, one rectangle each.
+    for (int column = 0; column < columns;) {
+      if (!painted[size_t(column)]) {
+        ++column;
+        continue;
+      }
+      int end = column;
+      while (end < columns && painted[size_t(end)]) ++end;
+      const int x0 = column * tileWidth, x1 = std::min(width_, end * tileWidth);
+      tiles.push_back({x0, top, x1 - x0, bottom - top});
+      column = end;
+    }
   }
+  cairo_region_destroy(painted_);
+  painted_ = cairo_region_create_rectangles(tiles.data(), int(tiles.size()));
   simplify(painted_);
   paintedVersion_ = version_;
 }

@@ -166,12 +166,13 @@ TEST(PaintedArea, OfAPictureDrawnIntoIsFoundFromItsPixels) {
   BitmapData picture(64, 48, true, 0);
   auto spot = std::make_shared<BitmapData>(3, 2, true, 0xFF0000FF);
   picture.draw(*spot, Matrix(1, 0, 0, 1, 40, 33));
+  const cairo_region_t* area = picture.paintedArea();
+  EXPECT_TRUE(cairo_region_contains_point(area, 40, 33));
+  EXPECT_TRUE(cairo_region_contains_point(area, 42, 34));
+  EXPECT_FALSE(cairo_region_contains_point(area, 10, 10));
+  EXPECT_FALSE(cairo_region_contains_point(area, 20, 40));
+  EXPECT_EQ(strayPixels(picture), 0);
   cairo_rectangle_int_t box;
-  cairo_region_get_extents(picture.paintedArea(), &box);
-  EXPECT_EQ(box.x, 40);
-  EXPECT_EQ(box.y, 33);
-  EXPECT_EQ(box.width, 3);
-  EXPECT_EQ(box.height, 2);
   // An opaque picture is painted everywhere.
   BitmapData opaque(20, 10, false, 0xFF000000);
   ASSERT_EQ(rectanglesOf(opaque), 1);
