@@ -10,7 +10,8 @@
 // Each playthrough runs in a child process of its own, since the game keeps
 // process-wide state. ZARVO_BENCH_SMOKE=1 plays a short run (scenes held a
 // few passes, pages clicked through) for a check that it all still works;
-// ZARVO_BENCH_VERBOSE=1 names each scene on standard error as it comes.
+// ZARVO_BENCH_VERBOSE=1 names each scene on standard error as it comes, and
+// ZARVO_BENCH_HOLD=N holds the title, the board and the ending N passes (60).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -52,6 +53,7 @@ bool smoke() {
   scenes::PlaythroughOptions options;
   options.width = width;
   options.height = height;
+  if (const char* hold = std::getenv("ZARVO_BENCH_HOLD")) options.holdPasses = std::atoi(hold);
   if (smoke()) {
     options.holdPasses = 4;
     options.shownPasses = 1;

@@ -101,9 +101,16 @@ void Bitmap::drawContent(const RenderState& state) const {
     cairo_matrix_init_translate(&snapped, std::round(m.tx), std::round(m.ty));
     cairo_set_matrix(cairo, &snapped);
   }
-  cairo_surface_t* pixels = fade ? bitmapData_->surface() : bitmapData_->surfaceUnder(ct);
   // A transform that keeps opaque pixels opaque keeps an opaque picture so.
   const bool opaque = keepsOpaque(ct) && bitmapData_->isOpaque();
+  // A picture that is laid over the target anyway under a transform that
+  // changes at every drawing is transformed on the way.
+  if (!fade && !opaque && drawingShortcuts() && !bitmapData_->keepsSurfaceUnder(ct) &&
+      blitTransformed(cairo, bitmapData_->surface(), ct, painted)) {
+    cairo_restore(cairo);
+    return;
+  }
+  cairo_surface_t* pixels = fade ? bitmapData_->surface() : bitmapData_->surfaceUnder(ct);
   if (blitPicture(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, opaque && (fade || drawingShortcuts()), painted)) {
     cairo_restore(cairo);
     return;

@@ -407,8 +407,16 @@ bool BitmapData::isOpaque() const {
   return opaque_;
 }
 
+bool BitmapData::keepsSurfaceUnder(const ColorTransform& ct) const {
+  if (ct.isIdentity() || (transformed_ && transformedBy_ == ct && transformedVersion_ == version_)) return true;
+  const bool again = askedBy_ && *askedBy_ == ct;
+  askedBy_ = ct;
+  return again;
+}
+
 cairo_surface_t* BitmapData::surfaceUnder(const ColorTransform& ct) const {
   if (ct.isIdentity()) return surface_;
+  askedBy_ = ct;
   if (transformed_ && transformedBy_ == ct && transformedVersion_ == version_) return transformed_;
   if (!transformed_) {
     transformed_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);

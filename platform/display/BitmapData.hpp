@@ -92,6 +92,10 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   // Where the picture is fully transparent and the transform keeps that so,
   // nothing is transformed: those pixels stay 0.
   cairo_surface_t* surfaceUnder(const ColorTransform& colorTransform) const;
+  // Whether the pixels under the transform are kept already, or were asked
+  // for under the same transform the last time: a transform that changes at
+  // every drawing (a fade) is better applied on the way than kept.
+  bool keepsSurfaceUnder(const ColorTransform& colorTransform) const;
 
   // Where the picture may have pixels that are not fully transparent (a few
   // rectangles, in pixels); every pixel outside is 0. Fills, copies and
@@ -121,6 +125,7 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   mutable cairo_surface_t* transformed_ = nullptr;
   mutable ColorTransform transformedBy_;
   mutable uint64_t transformedVersion_ = 0;
+  mutable std::optional<ColorTransform> askedBy_;
   // Where transformed_ may hold pixels that are not 0.
   mutable cairo_region_t* transformedArea_ = nullptr;
 

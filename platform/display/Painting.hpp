@@ -50,6 +50,12 @@ void compositeOver(const uint32_t* source, uint32_t* target, int count, uint32_t
 bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque = false,
                  const cairo_region_t* area = nullptr);
 
+// The same case as blitPicture, for a picture under a colour transform that
+// is applied on the way: the same pixels as laying surfaceUnder over the
+// target, without keeping the transformed picture.
+bool blitTransformed(cairo_t* cairo, cairo_surface_t* picture, const ColorTransform& colorTransform,
+                     const cairo_region_t* area = nullptr);
+
 // True when the transform changes only the alpha by a factor (a plain fade),
 // which cairo can apply with paint_with_alpha at no extra cost.
 bool isAlphaOnly(const ColorTransform& colorTransform);

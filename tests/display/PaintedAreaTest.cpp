@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ std::shared_ptr<BitmapData> drop(uint32_t argb) { return std::make_shared<Bitmap
 struct EditCase {
   std::string name;
   std::function<void(BitmapData&)> edit;
+  friend void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // 40 x 30, transparent, starting clear.
@@ -188,6 +190,7 @@ struct DrawCase {
   Matrix matrix;
   ColorTransform colorTransform;
   bool smoothing = false;
+  friend void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const std::vector<DrawCase> drawCases = {
@@ -227,6 +230,15 @@ std::vector<uint32_t> drawScene(const DrawCase& c) {
   picture->fillRect(picture->rect(), 0);
   picture->copyPixels(*source, source->rect(), Point(77, 50), source.get(), Point(1, 1), true);
   target.draw(holder, Matrix(c.matrix.a, c.matrix.b, c.matrix.c, c.matrix.d, c.matrix.tx + 1, c.matrix.ty + 100));
+  // And under transforms that change at every drawing, as in a fade.
+  for (double step : {0.8, 0.5, 0.2}) {
+    ColorTransform fading = c.colorTransform;
+    fading.alphaMultiplier *= step;
+    fading.redOffset += 30 * step;
+    bitmap->setColorTransform(fading);
+    bitmap->setAlpha(fading.alphaMultiplier);
+    target.draw(holder, Matrix(c.matrix.a, c.matrix.b, c.matrix.c, c.matrix.d, c.matrix.tx + 40 * step, c.matrix.ty));
+  }
   return pixelsOf(target);
 }
 
@@ -241,5 +253,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaintedAreaDrawing, testing::ValuesIn(drawCases)
   for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 });
+
+}  // namespace
+
+namespace {
+
+// The cross-fade: an opaque picture under a tint whose alpha falls at every
+// drawing, over another picture, at the stage's size and scaled.
+std::vector<uint32_t> crossFade(const Matrix& matrix) {
+  auto back = std::make_shared<BitmapData>(120, 90, true, 0xFF203040);
+  auto front = std::make_shared<BitmapData>(120, 90, true, 0xFF000000);
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 120; x += 3) front->setPixel32(x, y, 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 2) << 8 | 0x40);
+  }
+  Sprite holder;
+  holder.addChild(std::make_shared<Bitmap>(back));
+  auto fading = std::make_shared<Bitmap>(front);
+  holder.addChild(fading);
+  BitmapData target(240, 180, true, 0xFF000000);
+  for (int step = 0; step <= 10; ++step) {
+    fading->setColorTransform(ColorTransform(1, 0.95, 0.88, 1 - step / 10.0, 14, 6, 0, 0));
+    fading->setAlpha(1 - step / 10.0);
+    target.draw(holder, matrix);
+  }
+  return pixelsOf(target);
+}
+
+TEST(PaintedArea, ACrossFadeGivesTheSameBytesWithAndWithoutShortcuts) {
+  for (const Matrix& matrix : {Matrix(), Matrix(1, 0, 0, 1, 5, 7), Matrix(1.8, 0, 0, 1.8, 12, 0)}) {
+    const auto fast = crossFade(matrix);
+    ShortcutsOff off;
+    EXPECT_EQ(fast, crossFade(matrix)) << matrix.a << " " << matrix.tx;
+  }
+}
 
 }  // namespace
