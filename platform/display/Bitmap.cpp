@@ -72,6 +72,29 @@ void clipToPainted(cairo_t* cairo, const cairo_region_t* painted, bool smoothing
   cairo_clip(cairo);
   cairo_region_destroy(device);
 }
+
+// Whether the picture's rectangle, under the context's matrix and inside its
+// clip, covers every device pixel it touches wholly: then copying an opaque
+// picture gives the same pixels as laying it over.
+bool coversWholePixels(cairo_t* cairo, int width, int height) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cairo, &m);
+  if (m.xy != 0 || m.yx != 0) return false;
+  const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+  if (!whole(m.x0) || !whole(m.y0) || !whole(m.x0 + m.xx * width) || !whole(m.y0 + m.yy * height)) return false;
+  cairo_save(cairo);
+  cairo_identity_matrix(cairo);
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cairo);
+  cairo_restore(cairo);
+  bool aligned = clips->status == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; aligned && i < clips->num_rectangles; ++i) {
+    const cairo_rectangle_t& r = clips->rectangles[i];
+    aligned = whole(r.x) && whole(r.y) && whole(r.x + r.width) && whole(r.y + r.height);
+  }
+  cairo_rectangle_list_destroy(clips);
+  return aligned;
+}
+
 }  // namespace
 
 void Bitmap::drawContent(const RenderState& state) const {
@@ -121,7 +144,10 @@ void Bitmap::drawContent(const RenderState& state) const {
   cairo_rectangle(cairo, 0, 0, bitmapData_->width(), bitmapData_->height());
   // An opaque picture replaces what lies beneath it: copying is the same as
   // laying it over, and much cheaper.
-  if (opaque && fade) cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+  if (opaque && (fade || (drawingShortcuts() &&
+                          coversWholePixels(cairo, bitmapData_->width(), bitmapData_->height())))) {
+    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+  }
   if (fade && ct.alphaMultiplier < 1) {
     cairo_clip(cairo);
     cairo_paint_with_alpha(cairo, ct.alphaMultiplier);
