@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <ctime>
 #include <stdexcept>
 
 #include "platform/display/MovieClip.hpp"
@@ -17,6 +18,12 @@
 #include "SettingBorad.hpp"
 
 namespace scenes {
+
+double threadNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
 
 std::filesystem::path demoFolder(const std::filesystem::path& folder) {
   if (!std::filesystem::exists(folder / "manifest")) {
@@ -136,7 +143,9 @@ int DemoPlaythrough::exec(platform::Application& application) {
     }
     steer(lastScene_);
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = threadNanoseconds();
     application.runPass();
+    const double processor = threadNanoseconds() - processorStart;
     const auto end = std::chrono::steady_clock::now();
     audio_.advance(passTime);
     main = findMain();
@@ -144,7 +153,8 @@ int DemoPlaythrough::exec(platform::Application& application) {
     passesInScene_ = scene == lastScene_ ? passesInScene_ + 1 : 0;
     lastScene_ = scene;
     if (onPass_) {
-      onPass_(PassInfo{pass, scene, std::chrono::duration<double, std::nano>(end - start).count(), window_.get()});
+      onPass_(PassInfo{pass, scene, std::chrono::duration<double, std::nano>(end - start).count(), processor,
+                       window_.get()});
     }
   }
   if (!ended_) throw std::runtime_error("the playthrough did not reach the end of the ending");

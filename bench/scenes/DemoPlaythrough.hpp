@@ -41,9 +41,13 @@ struct PlaythroughOptions {
 struct PassInfo {
   long long pass = 0;
   std::string scene;
-  double nanoseconds = 0;  // the pass's update and draw
+  double nanoseconds = 0;  // the pass's update and draw, elapsed
+  double processorNanoseconds = 0;  // the same, the display thread's own time
   platform::HeadlessWindow* window = nullptr;
 };
+
+// The calling thread's processor time so far.
+double threadNanoseconds();
 
 // The working folder of the demo, built from demo/ into the folder (its
 // generated files cached beside it) unless it is there already.

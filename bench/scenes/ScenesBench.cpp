@@ -7,6 +7,12 @@
 // game's traces of that pass), every picture load, first music and
 // cross-fade included.
 //
+// Times are the display thread's own processor time, so that a machine busy
+// with other work (which only delays the thread) weighs on passes and copies
+// alike; the whole playthrough's worst pass is also given in elapsed time.
+// Each size is played with the drawing shortcuts on and off (every picture
+// drawn whole, as before they existed), for a comparison in the same run.
+//
 // Each playthrough runs in a child process of its own, since the game keeps
 // process-wide state. ZARVO_BENCH_SMOKE=1 plays a short run (scenes held a
 // few passes, pages clicked through) for a check that it all still works;
@@ -18,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,13 +34,15 @@
 #include <vector>
 
 #include "DemoPlaythrough.hpp"
+#include "platform/display/Painting.hpp"
 
 namespace {
 
 struct Pass {
   long long number = 0;
   std::string scene;
-  double nanoseconds = 0;
+  double nanoseconds = 0;  // processor time
+  double elapsed = 0;
   double copyNanoseconds = 0;
   std::string traces;
 };
@@ -44,9 +53,11 @@ bool smoke() {
 }
 
 // The child: plays the demo with its traces going to a file, and writes one
-// line a pass to `out`: number, scene, pass and memcpy nanoseconds, and the
+// line a pass to `out`: number, scene, the pass's processor and elapsed
+// nanoseconds, the memcpy's processor nanoseconds, and the
 // byte range of the pass's traces in the file.
-[[noreturn]] void playChild(int width, int height, int out, const std::string& traceFile) {
+[[noreturn]] void playChild(int width, int height, bool shortcuts, int out, const std::string& traceFile) {
+  platform::setDrawingShortcuts(shortcuts);
   const int traces = open(traceFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (traces < 0 || dup2(traces, STDOUT_FILENO) < 0) _exit(3);
   FILE* report = fdopen(out, "w");
@@ -66,15 +77,15 @@ bool smoke() {
   scenes::DemoPlaythrough playthrough(options, [&](const scenes::PassInfo& pass) {
     if (verbose && pass.scene != lastScene) std::fprintf(stderr, "pass %lld: %s\n", pass.pass, pass.scene.c_str());
     lastScene = pass.scene;
-    const auto start = std::chrono::steady_clock::now();
+    const double copyStart = scenes::threadNanoseconds();
     std::memcpy(to.data(), from.data(), from.size() * 4);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
-    const double copy = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    const double copy = scenes::threadNanoseconds() - copyStart;
     std::fflush(stdout);
     const long traceEnd = lseek(STDOUT_FILENO, 0, SEEK_CUR);
-    std::fprintf(report, "%lld %s %.0f %.0f %ld %ld\n", pass.pass, pass.scene.c_str(), pass.nanoseconds, copy,
-                 traceStart, traceEnd);
+    std::fprintf(report, "%lld %s %.0f %.0f %.0f %ld %ld\n", pass.pass, pass.scene.c_str(), pass.processorNanoseconds,
+                 pass.nanoseconds, copy, traceStart, traceEnd);
     traceStart = traceEnd;
   });
   int code = 4;
@@ -98,7 +109,7 @@ std::string readRange(const std::string& path, long from, long to) {
   return text;
 }
 
-bool play(int width, int height, std::vector<Pass>& passes) {
+bool play(int width, int height, bool shortcuts, std::vector<Pass>& passes) {
   char pattern[] = "/tmp/zarvo-scenes-XXXXXX";
   const int traceFd = mkstemp(pattern);
   if (traceFd < 0) return false;
@@ -110,17 +121,17 @@ bool play(int width, int height, std::vector<Pass>& passes) {
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
-    playChild(width, height, pipeEnds[1], traceFile);
+    playChild(width, height, shortcuts, pipeEnds[1], traceFile);
   }
   close(pipeEnds[1]);
   FILE* in = fdopen(pipeEnds[0], "r");
   char scene[64];
   long long number;
-  double ns, copy;
+  double ns, elapsed, copy;
   long from, to;
   std::vector<std::pair<long, long>> ranges;
-  while (std::fscanf(in, "%lld %63s %lf %lf %ld %ld", &number, scene, &ns, &copy, &from, &to) == 6) {
-    passes.push_back(Pass{number, scene, ns, copy, {}});
+  while (std::fscanf(in, "%lld %63s %lf %lf %lf %ld %ld", &number, scene, &ns, &elapsed, &copy, &from, &to) == 7) {
+    passes.push_back(Pass{number, scene, ns, elapsed, copy, {}});
     ranges.emplace_back(from, to);
   }
   std::fclose(in);
@@ -129,7 +140,7 @@ bool play(int width, int height, std::vector<Pass>& passes) {
   // Only the slowest passes need their traces.
   std::vector<size_t> order(passes.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return passes[a].nanoseconds > passes[b].nanoseconds; });
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return passes[a].elapsed > passes[b].elapsed; });
   for (size_t i = 0; i < std::min<size_t>(5, order.size()); ++i) {
     passes[order[i]].traces = readRange(traceFile, ranges[order[i]].first, ranges[order[i]].second);
   }
@@ -163,9 +174,10 @@ const char* const sceneOrder[] = {"loading", "opening",  "title",      "title+bo
 
 void BM_Scenes(benchmark::State& state) {
   const int width = int(state.range(0)), height = int(state.range(1));
+  const bool shortcuts = state.range(2) != 0;
   for (auto _ : state) {
     std::vector<Pass> passes;
-    if (!play(width, height, passes) || passes.empty()) {
+    if (!play(width, height, shortcuts, passes) || passes.empty()) {
       state.SkipWithError("the playthrough failed");
       return;
     }
@@ -176,8 +188,8 @@ void BM_Scenes(benchmark::State& state) {
       byScene[pass.scene].push_back(pass.nanoseconds);
     }
     const double copy = median(copies);
-    std::printf("\n%dx%d: %zu passes, memcpy of a frame %.0f us (median)\n", width, height, passes.size(),
-                copy / 1000);
+    std::printf("\n%dx%d, drawing shortcuts %s: %zu passes, memcpy of a frame %.0f us (median)\n", width, height,
+                shortcuts ? "on" : "off", passes.size(), copy / 1000);
     std::printf("  %-12s %7s %10s %10s %10s\n", "scene", "passes", "median", "worst", "worst ms");
     for (const char* scene : sceneOrder) {
       const auto found = byScene.find(scene);
@@ -190,20 +202,20 @@ void BM_Scenes(benchmark::State& state) {
       state.counters[std::string(scene) + "_worst"] = worst / copy;
     }
     const auto worst = std::max_element(passes.begin(), passes.end(),
-                                        [](const Pass& a, const Pass& b) { return a.nanoseconds < b.nanoseconds; });
-    std::printf("  whole playthrough: worst pass %.2f ms at pass %lld (%s): %s\n", worst->nanoseconds / 1e6,
+                                        [](const Pass& a, const Pass& b) { return a.elapsed < b.elapsed; });
+    std::printf("  whole playthrough: worst pass %.2f ms elapsed at pass %lld (%s): %s\n", worst->elapsed / 1e6,
                 worst->number, worst->scene.c_str(), messagesOf(worst->traces).c_str());
     std::vector<const Pass*> slow;
     for (const auto& pass : passes) {
       if (!pass.traces.empty() && &pass != &*worst) slow.push_back(&pass);
     }
-    std::sort(slow.begin(), slow.end(), [](const Pass* a, const Pass* b) { return a->nanoseconds > b->nanoseconds; });
+    std::sort(slow.begin(), slow.end(), [](const Pass* a, const Pass* b) { return a->elapsed > b->elapsed; });
     for (const Pass* pass : slow) {
-      std::printf("    next: %.2f ms at pass %lld (%s): %s\n", pass->nanoseconds / 1e6, pass->number,
+      std::printf("    next: %.2f ms at pass %lld (%s): %s\n", pass->elapsed / 1e6, pass->number,
                   pass->scene.c_str(), messagesOf(pass->traces).c_str());
     }
     std::fflush(stdout);
-    state.counters["worst_pass_ms"] = worst->nanoseconds / 1e6;
+    state.counters["worst_pass_ms"] = worst->elapsed / 1e6;
     state.counters["memcpy_us"] = copy / 1000;
     state.SetIterationTime(median([&] {
       std::vector<double> all;
@@ -216,8 +228,11 @@ void BM_Scenes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Scenes)
-    ->Args({800, 600})
-    ->Args({1920, 1080})
+    ->ArgNames({"width", "height", "shortcuts"})
+    ->Args({800, 600, 1})
+    ->Args({800, 600, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 0})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
