@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/core/Error.hpp"
 #include "platform/display/DisplayChanges.hpp"
@@ -71,20 +72,29 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
     width_ = width;
     height_ = height;
   }
+  // A new surface is all 0, which its painted area says; any other colour
+  // waits for the first use of the pixels, and counts as painted everywhere.
   surface_ = createSurface(width_, height_);
+  painted_ = cairo_region_create();
   if (width_ == 0) return;
-  // A new surface is all zero bits, transparent black already; any other
-  // colour waits for the first use of the pixels.
   const uint32_t pixel = premultiply(transparent_ ? fillColor : (fillColor | 0xFF000000u));
-  if (pixel != 0) pendingFill_ = pixel;
   markChanged();
+  if (pixel != 0) {
+    pendingFill_ = pixel;
+    const cairo_rectangle_int_t whole{0, 0, width_, height_};
+    cairo_region_union_rectangle(painted_, &whole);
+  }
+  paintedVersion_ = version_;
 }
 
 BitmapData::BitmapData(int width, int height, bool transparent, Unfilled)
-    : width_(width), height_(height), transparent_(transparent), surface_(createSurface(width, height)) {}
+    : width_(width), height_(height), transparent_(transparent), surface_(createSurface(width, height)),
+      painted_(cairo_region_create()) {}
 
 BitmapData::~BitmapData() {
   if (transformed_) cairo_surface_destroy(transformed_);
+  if (transformedArea_) cairo_region_destroy(transformedArea_);
+  cairo_region_destroy(painted_);
   cairo_surface_destroy(surface_);
 }
 
@@ -122,6 +132,83 @@ void BitmapData::markChanged() {
   DisplayChanges::mark();
 }
 
+namespace {
+// Beyond this many rectangles a painted area is kept as its bounding box, so
+// that keeping it never costs more than the pixels it saves.
+constexpr int maxPaintedRectangles = 128;
+
+void simplify(cairo_region_t* region) {
+  if (cairo_region_num_rectangles(region) <= maxPaintedRectangles) return;
+  cairo_rectangle_int_t box;
+  cairo_region_get_extents(region, &box);
+  cairo_region_subtract(region, region);
+  cairo_region_union_rectangle(region, &box);
+}
+}  // namespace
+
+void BitmapData::changedIn(int x0, int y0, int x1, int y1, bool cleared) {
+  const bool known = paintedVersion_ == version_;
+  markChanged();
+  if (!known) return;
+  const cairo_rectangle_int_t area{x0, y0, x1 - x0, y1 - y0};
+  if (cleared) {
+    cairo_region_subtract_rectangle(painted_, &area);
+  } else {
+    cairo_region_union_rectangle(painted_, &area);
+  }
+  simplify(painted_);
+  paintedVersion_ = version_;
+}
+
+void BitmapData::findPaintedArea() const {
+  // The picture in tiles of 32 x 16 pixels: a tile with any pixel that is
+  // not 0 is painted. A frame round a clear middle, or a line of text on a
+  // clear picture, is then only its few tiles.
+  constexpr int tileWidth = 32, tileHeight = 16;
+  const int columns = (width_ + tileWidth - 1) / tileWidth;
+  std::vector<char> painted(static_cast<size_t>(columns), 0);
+  std::vector<cairo_rectangle_int_t> tiles;
+  cairo_surface_flush(surface_);
+  for (int top = 0; top < height_; top += tileHeight) {
+    const int bottom = std::min(height_, top + tileHeight);
+    std::fill(painted.begin(), painted.end(), 0);
+    for (int y = top; y < bottom; ++y) {
+      const uint32_t* line = row(y);
+      for (int column = 0; column < columns; ++column) {
+        if (painted[size_t(column)]) continue;
+        const int x0 = column * tileWidth, x1 = std::min(width_, x0 + tileWidth);
+        for (int x = x0; x < x1; ++x) {
+          if (line[x] != 0) {
+            painted[size_t(column)] = 1;
+            break;
+          }
+        }
+      }
+    }
+    // Runs of painted tiles in the band, one rectangle each.
+    for (int column = 0; column < columns;) {
+      if (!painted[size_t(column)]) {
+        ++column;
+        continue;
+      }
+      int end = column;
+      while (end < columns && painted[size_t(end)]) ++end;
+      const int x0 = column * tileWidth, x1 = std::min(width_, end * tileWidth);
+      tiles.push_back({x0, top, x1 - x0, bottom - top});
+      column = end;
+    }
+  }
+  cairo_region_destroy(painted_);
+  painted_ = cairo_region_create_rectangles(tiles.data(), int(tiles.size()));
+  simplify(painted_);
+  paintedVersion_ = version_;
+}
+
+const cairo_region_t* BitmapData::paintedArea() const {
+  if (paintedVersion_ != version_) findPaintedArea();
+  return painted_;
+}
+
 uint32_t BitmapData::getPixel32(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   cairo_surface_flush(surface_);
@@ -134,8 +221,9 @@ uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0x
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   cairo_surface_flush(surface_);
-  row(y)[x] = premultiply(transparent_ ? argb : (argb | 0xFF000000u));
-  markChanged();
+  const uint32_t pixel = premultiply(transparent_ ? argb : (argb | 0xFF000000u));
+  row(y)[x] = pixel;
+  changedIn(x, y, x + 1, y + 1, pixel == 0);
 }
 
 void BitmapData::setPixel(int x, int y, uint32_t rgb) {
@@ -148,8 +236,28 @@ void BitmapData::fillRect(const Rectangle& area, uint32_t argb) {
   if (p.empty()) return;
   const uint32_t pixel = premultiply(transparent_ ? argb : (argb | 0xFF000000u));
   cairo_surface_flush(surface_);
-  for (int y = p.y0; y < p.y1; ++y) std::fill(row(y) + p.x0, row(y) + p.x1, pixel);
-  markChanged();
+  if (pixel == 0 && paintedVersion_ == version_ && drawingShortcuts()) {
+    // Clearing: only what was painted inside the rectangle needs it.
+    const cairo_rectangle_int_t area{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+    cairo_region_t* wipe = cairo_region_create_rectangle(&area);
+    cairo_region_intersect(wipe, painted_);
+    for (int i = 0, n = cairo_region_num_rectangles(wipe); i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(wipe, i, &r);
+      for (int y = r.y; y < r.y + r.height; ++y) std::fill(row(y) + r.x, row(y) + r.x + r.width, 0u);
+    }
+    cairo_region_destroy(wipe);
+  } else {
+    for (int y = p.y0; y < p.y1; ++y) std::fill(row(y) + p.x0, row(y) + p.x1, pixel);
+  }
+  if (pixel == 0 && p.x0 == 0 && p.y0 == 0 && p.x1 == width_ && p.y1 == height_) {
+    // All clear: the painted area is known again, whatever came before.
+    cairo_region_subtract(painted_, painted_);
+    markChanged();
+    paintedVersion_ = version_;
+  } else {
+    changedIn(p.x0, p.y0, p.x1, p.y1, pixel == 0);
+  }
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
@@ -202,7 +310,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
       for (size_t i = 0; i < line.size(); ++i) out[i] = premultiply(unpremultiply(out[i]) | 0xFF000000u);
     }
   }
-  markChanged();
+  changedIn(int(dx0), int(dy0), int(dx1), int(dy1), false);
 }
 
 void BitmapData::drawWith(const std::function<void(cairo_t*)>& body, const std::optional<Rectangle>& clipRect) {
@@ -293,7 +401,8 @@ void BitmapData::colorTransform(const Rectangle& area, const ColorTransform& ct)
   }
   cairo_surface_destroy(part);
   cairo_surface_destroy(done);
-  markChanged();
+  // A transform that keeps clear pixels clear paints nothing new.
+  changedIn(p.x0, p.y0, keepsClear(ct) ? p.x0 : p.x1, p.y1, false);
 }
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {
@@ -302,6 +411,11 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
   cairo_surface_flush(copy->surface_);
   for (int y = 0; y < height_; ++y) std::memcpy(copy->row(y), row(y), size_t(width_) * 4);
   copy->markChanged();
+  if (paintedVersion_ == version_) {
+    cairo_region_destroy(copy->painted_);
+    copy->painted_ = cairo_region_copy(painted_);
+    copy->paintedVersion_ = copy->version_;
+  }
   return copy;
 }
 
@@ -330,12 +444,48 @@ bool BitmapData::isOpaque() const {
   return opaque_;
 }
 
+bool BitmapData::keepsSurfaceUnder(const ColorTransform& ct) const {
+  if (ct.isIdentity() || (transformed_ && transformedBy_ == ct && transformedVersion_ == version_)) return true;
+  const bool again = askedBy_ && *askedBy_ == ct;
+  askedBy_ = ct;
+  return again;
+}
+
 cairo_surface_t* BitmapData::surfaceUnder(const ColorTransform& ct) const {
   settle();
   if (ct.isIdentity()) return surface_;
+  askedBy_ = ct;
   if (transformed_ && transformedBy_ == ct && transformedVersion_ == version_) return transformed_;
-  if (!transformed_) transformed_ = createSurface(width_, height_);
-  transformPixels(surface_, transformed_, ct);
+  if (!transformed_) {
+    transformed_ = createSurface(width_, height_);
+    transformedArea_ = cairo_region_create();  // a new surface is all 0
+  }
+  const cairo_rectangle_int_t whole{0, 0, width_, height_};
+  if (keepsClear(ct) && drawingShortcuts()) {
+    // Only the painted pixels change; the rest must be 0, so what an earlier
+    // transform left outside the painted area is wiped.
+    const cairo_region_t* painted = paintedArea();
+    cairo_region_t* stale = cairo_region_copy(transformedArea_);
+    cairo_region_subtract(stale, painted);
+    cairo_surface_flush(transformed_);
+    auto* data = cairo_image_surface_get_data(transformed_);
+    const int stride = cairo_image_surface_get_stride(transformed_);
+    for (int i = 0, n = cairo_region_num_rectangles(stale); i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(stale, i, &r);
+      for (int y = r.y; y < r.y + r.height; ++y) {
+        std::memset(data + size_t(y) * stride + size_t(r.x) * 4, 0, size_t(r.width) * 4);
+      }
+    }
+    cairo_region_destroy(stale);
+    transformPixels(surface_, transformed_, ct, painted);
+    cairo_region_destroy(transformedArea_);
+    transformedArea_ = cairo_region_copy(painted);
+  } else {
+    transformPixels(surface_, transformed_, ct);
+    cairo_region_destroy(transformedArea_);
+    transformedArea_ = cairo_region_create_rectangle(&whole);
+  }
   transformedBy_ = ct;
   transformedVersion_ = version_;
   return transformed_;

@@ -94,7 +94,22 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
 
   // The pixels under a colour transform, kept until the picture or the
   // transform changes; the identity gives surface() itself. Borrowed.
+  // Where the picture is fully transparent and the transform keeps that so,
+  // nothing is transformed: those pixels stay 0.
   cairo_surface_t* surfaceUnder(const ColorTransform& colorTransform) const;
+  // Whether the pixels under the transform are kept already, or were asked
+  // for under the same transform the last time: a transform that changes at
+  // every drawing (a fade) is better applied on the way than kept.
+  bool keepsSurfaceUnder(const ColorTransform& colorTransform) const;
+
+  // Where the picture may have pixels that are not fully transparent (a few
+  // rectangles, in pixels); every pixel outside is 0. Fills, copies and
+  // single pixels keep it as they write, so that a clear of a picture that
+  // was painted only here and there wipes only those places and drawing it
+  // lays only those over what lies beneath; after any other change it is
+  // found again by looking at the pixels. Borrowed, valid until the next
+  // change.
+  const cairo_region_t* paintedArea() const;
 
  private:
   // A picture of a valid size (or 0 x 0) whose pixels the caller writes.
@@ -112,6 +127,10 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
 
   void drawWith(const std::function<void(cairo_t*)>& body, const std::optional<Rectangle>& clipRect);
   uint32_t* row(int y) const;
+  // Marks a change of the pixels in the rectangle, which now are all 0
+  // (cleared) or may be anything.
+  void changedIn(int x0, int y0, int x1, int y1, bool cleared);
+  void findPaintedArea() const;
 
   int width_ = 0;
   int height_ = 0;
@@ -125,6 +144,12 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   mutable cairo_surface_t* transformed_ = nullptr;
   mutable ColorTransform transformedBy_;
   mutable uint64_t transformedVersion_ = 0;
+  mutable std::optional<ColorTransform> askedBy_;
+  // Where transformed_ may hold pixels that are not 0.
+  mutable cairo_region_t* transformedArea_ = nullptr;
+
+  mutable cairo_region_t* painted_ = nullptr;
+  mutable uint64_t paintedVersion_ = 0;  // the version painted_ describes
 };
 
 }  // namespace platform

@@ -53,7 +53,85 @@ bool isAlphaOnly(const ColorTransform& ct) {
          ct.alphaMultiplier <= 1;
 }
 
-void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const ColorTransform& ct) {
+bool keepsClear(const ColorTransform& ct) { return ct.alphaOffset < 0.5; }
+
+namespace {
+bool shortcutsOn = true;
+}  // namespace
+
+void setDrawingShortcuts(bool enabled) { shortcutsOn = enabled; }
+bool drawingShortcuts() { return shortcutsOn; }
+
+namespace {
+
+// A colour transform as tables: an unpremultiplied value in, the clamped
+// result out, and for opaque pixels the results already premultiplied by
+// the one alpha they all get, so that they need no division.
+class PixelTransform {
+ public:
+  explicit PixelTransform(const ColorTransform& ct) {
+    for (int v = 0; v < 256; ++v) {
+      const auto entry = [v](double multiplier, double offset) {
+        return static_cast<uint8_t>(std::lround(channelOf(v, multiplier, offset)));
+      };
+      red_[v] = entry(ct.redMultiplier, ct.redOffset);
+      green_[v] = entry(ct.greenMultiplier, ct.greenOffset);
+      blue_[v] = entry(ct.blueMultiplier, ct.blueOffset);
+      alpha_[v] = entry(ct.alphaMultiplier, ct.alphaOffset);
+    }
+    opaqueAlpha_ = alpha_[255];
+    for (int v = 0; v < 256; ++v) {
+      redOpaque_[v] = ((red_[v] * opaqueAlpha_ + 127) / 255) << 16;
+      greenOpaque_[v] = ((green_[v] * opaqueAlpha_ + 127) / 255) << 8;
+      blueOpaque_[v] = (blue_[v] * opaqueAlpha_ + 127) / 255;
+    }
+    clearPixel_ = premultiply((uint32_t(alpha_[0]) << 24) | (uint32_t(red_[0]) << 16) | (uint32_t(green_[0]) << 8) |
+                              blue_[0]);
+  }
+
+  // A premultiplied pixel in, the transformed premultiplied pixel out.
+  uint32_t operator()(uint32_t pixel) const {
+    const uint32_t a = pixel >> 24;
+    if (a == 255) {
+      return (opaqueAlpha_ << 24) | redOpaque_[(pixel >> 16) & 0xFF] | greenOpaque_[(pixel >> 8) & 0xFF] |
+             blueOpaque_[pixel & 0xFF];
+    }
+    if (a == 0) return clearPixel_;
+    const uint32_t plain = unpremultiply(pixel);
+    return premultiply((uint32_t(alpha_[a]) << 24) | (uint32_t(red_[(plain >> 16) & 0xFF]) << 16) |
+                       (uint32_t(green_[(plain >> 8) & 0xFF]) << 8) | blue_[plain & 0xFF]);
+  }
+
+  uint32_t opaqueAlpha() const { return opaqueAlpha_; }
+
+ private:
+  std::array<uint8_t, 256> red_, green_, blue_, alpha_;
+  std::array<uint32_t, 256> redOpaque_, greenOpaque_, blueOpaque_;
+  uint32_t opaqueAlpha_ = 255;
+  uint32_t clearPixel_ = 0;
+};
+
+// Calls rect(x0, y0, x1, y1) for each rectangle of the area cut to the
+// size, or once for the whole size without an area.
+template <typename Body>
+void forEachRectangle(const cairo_region_t* area, int width, int height, Body rect) {
+  if (!area) {
+    rect(0, 0, width, height);
+    return;
+  }
+  for (int i = 0, n = cairo_region_num_rectangles(area); i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(area, i, &r);
+    const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+    const int x1 = std::min(width, r.x + r.width), y1 = std::min(height, r.y + r.height);
+    if (x0 < x1 && y0 < y1) rect(x0, y0, x1, y1);
+  }
+}
+
+}  // namespace
+
+void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const ColorTransform& ct,
+                     const cairo_region_t* area) {
   cairo_surface_flush(source);
   cairo_surface_flush(target);
   const int width = cairo_image_surface_get_width(source);
@@ -63,48 +141,14 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
   const unsigned char* sourceData = cairo_image_surface_get_data(source);
   unsigned char* targetData = cairo_image_surface_get_data(target);
   if (!sourceData || !targetData) return;
-
-  // One table per channel: an unpremultiplied value in, the clamped result out.
-  std::array<uint8_t, 256> red, green, blue, alpha;
-  for (int v = 0; v < 256; ++v) {
-    const auto entry = [v](double multiplier, double offset) {
-      return static_cast<uint8_t>(std::lround(channelOf(v, multiplier, offset)));
-    };
-    red[v] = entry(ct.redMultiplier, ct.redOffset);
-    green[v] = entry(ct.greenMultiplier, ct.greenOffset);
-    blue[v] = entry(ct.blueMultiplier, ct.blueOffset);
-    alpha[v] = entry(ct.alphaMultiplier, ct.alphaOffset);
-  }
-  // Opaque pixels need no division: their results come from tables that
-  // already hold the premultiplication by the one alpha they all get.
-  const uint32_t opaqueAlpha = alpha[255];
-  std::array<uint32_t, 256> redOpaque, greenOpaque, blueOpaque;
-  for (int v = 0; v < 256; ++v) {
-    redOpaque[v] = ((red[v] * opaqueAlpha + 127) / 255) << 16;
-    greenOpaque[v] = ((green[v] * opaqueAlpha + 127) / 255) << 8;
-    blueOpaque[v] = (blue[v] * opaqueAlpha + 127) / 255;
-  }
-  const uint32_t clearPixel = premultiply((uint32_t(alpha[0]) << 24) | (uint32_t(red[0]) << 16) |
-                                          (uint32_t(green[0]) << 8) | blue[0]);
-  for (int y = 0; y < height; ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(sourceData + y * sourceStride);
-    auto* out = reinterpret_cast<uint32_t*>(targetData + y * targetStride);
-    for (int x = 0; x < width; ++x) {
-      const uint32_t pixel = in[x];
-      const uint32_t a = pixel >> 24;
-      if (a == 255) {
-        out[x] = (opaqueAlpha << 24) | redOpaque[(pixel >> 16) & 0xFF] | greenOpaque[(pixel >> 8) & 0xFF] |
-                 blueOpaque[pixel & 0xFF];
-      } else if (a == 0) {
-        out[x] = clearPixel;
-      } else {
-        const uint32_t plain = unpremultiply(pixel);
-        const uint32_t argb = (uint32_t(alpha[a]) << 24) | (uint32_t(red[(plain >> 16) & 0xFF]) << 16) |
-                              (uint32_t(green[(plain >> 8) & 0xFF]) << 8) | blue[plain & 0xFF];
-        out[x] = premultiply(argb);
-      }
+  const PixelTransform transform(ct);
+  forEachRectangle(area, width, height, [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const auto* in = reinterpret_cast<const uint32_t*>(sourceData + size_t(y) * sourceStride);
+      auto* out = reinterpret_cast<uint32_t*>(targetData + size_t(y) * targetStride);
+      for (int x = x0; x < x1; ++x) out[x] = transform(in[x]);
     }
-  }
+  });
   cairo_surface_mark_dirty(target);
 }
 
@@ -160,7 +204,23 @@ ZARVO_VECTOR_LOOPS void compositeOver(
   }
 }
 
-bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque) {
+namespace {
+
+// The pixel as compositeOver lays it over another at full alpha.
+inline uint32_t overPixel(uint32_t in, uint32_t out) {
+  const uint32_t inverse = 255 - (in >> 24);
+  uint32_t rb = (out & 0xFF00FFu) * inverse + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  uint32_t ag = ((out >> 8) & 0xFF00FFu) * inverse + 0x800080u;
+  ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+  return in + (rb | ag);
+}
+
+// The common part of drawing a picture by hand (see blitPicture): when the
+// case holds, calls row(from, to, count) for each run of picture pixels and
+// the target pixels they land on, and gives true.
+template <typename Row>
+bool blitRows(cairo_t* cairo, cairo_surface_t* picture, const cairo_region_t* area, Row row) {
   if (cairo_get_operator(cairo) != CAIRO_OPERATOR_OVER) return false;
   cairo_matrix_t m;
   cairo_get_matrix(cairo, &m);
@@ -208,26 +268,55 @@ bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pi
   const int y1 = int(std::min<double>(cairo_image_surface_get_height(target), bottom));
   if (x1 <= x0 || y1 <= y0) return true;
 
-  const uint32_t alpha255 = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
-  if (alpha255 == 0) return true;
   cairo_surface_flush(picture);
   cairo_surface_flush(target);
   const unsigned char* in = cairo_image_surface_get_data(picture);
   unsigned char* out = cairo_image_surface_get_data(target);
   if (!in || !out) return false;
   const int inStride = cairo_image_surface_get_stride(picture), outStride = cairo_image_surface_get_stride(target);
-  const int pictureX = x0 - int(m.x0 + offsetX), pictureY = y0 - int(m.y0 + offsetY);
-  for (int y = y0; y < y1; ++y) {
-    const auto* from = reinterpret_cast<const uint32_t*>(in + size_t(pictureY + y - y0) * inStride) + pictureX;
-    auto* to = reinterpret_cast<uint32_t*>(out + size_t(y) * outStride) + x0;
-    if (pictureOpaque && alpha255 == 255) {
-      std::memcpy(to, from, size_t(x1 - x0) * 4);
-    } else {
-      compositeOver(from, to, x1 - x0, alpha255);
+  // The picture's pixel that lands on target pixel (0, 0).
+  const int shiftX = int(m.x0 + offsetX), shiftY = int(m.y0 + offsetY);
+  // The area in target pixels, cut to what the picture reaches.
+  forEachRectangle(area, width, height, [&](int px0, int py0, int px1, int py1) {
+    const int runX0 = std::max(x0, px0 + shiftX), runY0 = std::max(y0, py0 + shiftY);
+    const int runX1 = std::min(x1, px1 + shiftX), runY1 = std::min(y1, py1 + shiftY);
+    for (int y = runY0; y < runY1; ++y) {
+      row(reinterpret_cast<const uint32_t*>(in + size_t(y - shiftY) * inStride) + (runX0 - shiftX),
+          reinterpret_cast<uint32_t*>(out + size_t(y) * outStride) + runX0, runX1 - runX0);
     }
-  }
+  });
   cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
   return true;
+}
+
+}  // namespace
+
+bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
+                 const cairo_region_t* area) {
+  const uint32_t alpha255 = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+  if (alpha255 == 0) return cairo_get_operator(cairo) == CAIRO_OPERATOR_OVER;
+  return blitRows(cairo, picture, area, [&](const uint32_t* from, uint32_t* to, int count) {
+    if (pictureOpaque && alpha255 == 255) {
+      std::memcpy(to, from, size_t(count) * 4);
+    } else {
+      compositeOver(from, to, count, alpha255);
+    }
+  });
+}
+
+bool blitTransformed(cairo_t* cairo, cairo_surface_t* picture, const ColorTransform& ct, const cairo_region_t* area) {
+  const PixelTransform transform(ct);
+  return blitRows(cairo, picture, area, [&](const uint32_t* from, uint32_t* to, int count) {
+    for (int i = 0; i < count; ++i) {
+      const uint32_t pixel = transform(from[i]);
+      const uint32_t a = pixel >> 24;
+      if (a == 255) {
+        to[i] = pixel;
+      } else if (pixel != 0) {
+        to[i] = overPixel(pixel, to[i]);
+      }
+    }
+  });
 }
 
 }  // namespace platform

@@ -21,8 +21,20 @@ uint32_t unpremultiply(uint32_t premultiplied);
 
 // Writes `source` (premultiplied ARGB32) through the colour transform into
 // `target` of the same size: each pixel is unpremultiplied, transformed,
-// clamped and premultiplied again.
-void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const ColorTransform& colorTransform);
+// clamped and premultiplied again. With an area, only its pixels.
+void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const ColorTransform& colorTransform,
+                     const cairo_region_t* area = nullptr);
+
+// True when the transform leaves a fully transparent pixel fully
+// transparent, so that only a picture's painted area can show.
+bool keepsClear(const ColorTransform& colorTransform);
+
+// The shortcuts that skip work whose result is known (wiping or laying over
+// only the painted area of a picture, transforming only its painted pixels)
+// are on unless turned off, which draws every picture whole: the frames must
+// be the same byte for byte either way.
+void setDrawingShortcuts(bool enabled);
+bool drawingShortcuts();
 
 // Lays premultiplied pixels over others (OVER), the source first scaled by
 // alpha (0..255). Spans that are empty are skipped and opaque ones copied.
@@ -32,8 +44,17 @@ void compositeOver(const uint32_t* source, uint32_t* target, int count, uint32_t
 // OVER and an alpha of 0..1 by hand, when that matrix is a whole-pixel
 // translation onto an image surface clipped to a rectangle: the common case
 // of an unscaled picture, and much faster than the general path. Returns
-// false, having drawn nothing, when the case does not hold.
-bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque = false);
+// false, having drawn nothing, when the case does not hold. With an area (in
+// the picture's pixels), only that part of the picture is drawn: the rest
+// must be fully transparent.
+bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque = false,
+                 const cairo_region_t* area = nullptr);
+
+// The same case as blitPicture, for a picture under a colour transform that
+// is applied on the way: the same pixels as laying surfaceUnder over the
+// target, without keeping the transformed picture.
+bool blitTransformed(cairo_t* cairo, cairo_surface_t* picture, const ColorTransform& colorTransform,
+                     const cairo_region_t* area = nullptr);
 
 // True when the transform changes only the alpha by a factor (a plain fade),
 // which cairo can apply with paint_with_alpha at no extra cost.

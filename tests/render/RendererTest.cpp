@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/Bitmap.hpp"
+#include "platform/display/Painting.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/render/Renderer.hpp"
@@ -243,4 +244,53 @@ TEST(Renderer, DropShadowLiesBeneathAndBesideTheObject) {
   const BitmapData& alone = *alonePicture;
   EXPECT_EQ(alone.getPixel32(3, 3), 0u);
   EXPECT_EQ(alone.getPixel32(7, 3), 0xFF0000FFu);
+}
+
+namespace {
+
+std::vector<uint32_t> framePixels(const Stage& stage) {
+  Renderer renderer;
+  const BitmapData& frame = renderer.render(stage);
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) pixels.push_back(frame.getPixel32(x, y));
+  }
+  return pixels;
+}
+
+struct LetterboxCase {
+  const char* name;
+  int stageWidth, stageHeight;
+  Matrix matrix;  // of a 40 x 30 opaque picture with a half-transparent one over it
+};
+
+}  // namespace
+
+// A stage scaled into a window of another shape: the stage's colour is
+// needed only beside the picture that covers the middle. The frame must be
+// what filling the whole frame first gives.
+TEST(Renderer, TheStageColourBesideAScaledPictureIsTheSameAsUnderAWholeFill) {
+  const LetterboxCase cases[] = {
+      {"bands left and right", 96, 54, Matrix(1.8, 0, 0, 1.8, 12, 0)},
+      {"bands above and below", 40, 50, Matrix(1, 0, 0, 1, 0, 10)},
+      {"bands of fractional width", 97, 54, Matrix(1.8, 0, 0, 1.8, 12.5, 0)},
+      {"off the middle", 96, 54, Matrix(1.8, 0, 0, 1.8, 5, 0)},
+      {"smaller than the stage both ways", 80, 60, Matrix(1, 0, 0, 1, 20, 15)},
+      {"the whole stage", 72, 54, Matrix(1.8, 0, 0, 1.8, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    Stage stage(c.stageWidth, c.stageHeight, 0x336699);
+    auto holder = std::make_shared<Sprite>();
+    holder->transform().setMatrix(c.matrix);
+    auto picture = std::make_shared<BitmapData>(40, 30, true, 0xFF000000);
+    for (int y = 0; y < 30; ++y) picture->fillRect(Rectangle(0, y, 40, 1), 0xFF000000u | uint32_t(y * 8) << 8);
+    holder->addChild(std::make_shared<Bitmap>(picture));
+    holder->addChild(solid(10, 10, 0x80FF0000, 30, 25));
+    stage.addChild(holder);
+    const auto fast = framePixels(stage);
+    setDrawingShortcuts(false);
+    const auto plain = framePixels(stage);
+    setDrawingShortcuts(true);
+    EXPECT_EQ(fast, plain) << c.name;
+  }
 }
