@@ -1,4 +1,32 @@
-# Helpers shared by every folder's CMakeLists.txt.
+# Helpers shared by every folder's CMakeLists.txt, and the instrumented
+# builds.
+
+# ZARVO_SANITIZE: every target of the build (platform, game, tools, tests)
+# under AddressSanitizer and UndefinedBehaviorSanitizer; undefined behaviour
+# stops the program like a memory error does.
+if(ZARVO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ZARVO_THREADS_SANITIZE: every target under ThreadSanitizer.
+if(ZARVO_THREADS_SANITIZE)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# ZARVO_FUZZ: every library is instrumented for libFuzzer's coverage and the
+# sanitizers, so that a target's fuzzer sees the branches of the readers it
+# feeds, not only its own source. The target "fuzz" builds every fuzz target.
+if(ZARVO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZARVO_FUZZ needs clang: CC=clang CXX=clang++ cmake -DZARVO_FUZZ=ON ...")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_custom_target(fuzz)
+endif()
 
 # zarvo_platform_library(<area> [DEPENDS <targets>...] [PACKAGES <pkg-config names>...])
 # builds platform/<area>/*.cpp into the static library platform_<area>.
@@ -39,17 +67,25 @@ function(zarvo_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# zarvo_fuzz(<name> SOURCES <files>... [LIBS <targets>...]): a libFuzzer target,
-# built only with ZARVO_FUZZ=ON and clang.
+# zarvo_fuzz(<name> SOURCES <files>... CORPUS <folder> [LIBS <targets>...]):
+# a libFuzzer target, built only with ZARVO_FUZZ=ON and clang, with its seed
+# corpus (a folder of the source tree, relative to the current one). The
+# fuzz scripts find each target and its corpus in the build's fuzz-targets/.
 function(zarvo_fuzz name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT ZARVO_FUZZ)
     return()
   endif()
+  if(NOT ARG_CORPUS OR NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+    message(FATAL_ERROR "fuzz target ${name} needs a seed corpus folder (CORPUS)")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE ZARVO_SOURCE_ROOT="${CMAKE_SOURCE_DIR}/")
+  add_dependencies(fuzz ${name})
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets/${name}
+       CONTENT "$<TARGET_FILE:${name}>\n${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS}\n")
 endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt.

@@ -1,6 +1,7 @@
 #include "tools/content/Scene.hpp"
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -18,6 +19,22 @@ double num(const Json& op, const char* key, double fallback = 0) {
 
 void setColor(cairo_t* cr, std::uint32_t argb) { setSourceArgb(cr, argb); }
 
+// A gradient made here. A context takes a reference of its own when the
+// gradient becomes its source, so ours goes when the drawing step ends, also
+// when a bad colour throws half way.
+struct PatternRelease {
+  void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
+};
+using Pattern = std::unique_ptr<cairo_pattern_t, PatternRelease>;
+
+Pattern linearPattern(double x0, double y0, double x1, double y1) {
+  return Pattern(cairo_pattern_create_linear(x0, y0, x1, y1));
+}
+
+Pattern radialPattern(double cx0, double cy0, double r0, double cx1, double cy1, double r1) {
+  return Pattern(cairo_pattern_create_radial(cx0, cy0, r0, cx1, cy1, r1));
+}
+
 // Sets the source to a colour or a gradient; returns false when there is no fill.
 bool setFill(cairo_t* cr, const Json& fill, const SceneContext& context) {
   if (fill.is_null()) return false;
@@ -25,23 +42,22 @@ bool setFill(cairo_t* cr, const Json& fill, const SceneContext& context) {
     setColor(cr, parseColor(fill.get<std::string>(), context.palette));
     return true;
   }
-  cairo_pattern_t* pattern = nullptr;
+  Pattern pattern;
   if (fill.contains("linear")) {
     const Json& l = fill["linear"];
-    pattern = cairo_pattern_create_linear(l[0], l[1], l[2], l[3]);
+    pattern = linearPattern(l[0], l[1], l[2], l[3]);
   } else if (fill.contains("radial")) {
     const Json& r = fill["radial"];
-    pattern = cairo_pattern_create_radial(r[0], r[1], r[2], r[3], r[4], r[5]);
+    pattern = radialPattern(r[0], r[1], r[2], r[3], r[4], r[5]);
   } else {
     throw std::runtime_error("a fill is a colour or a gradient: " + fill.dump());
   }
   for (const Json& stop : fill.at("stops")) {
     const std::uint32_t c = parseColor(stop[1].get<std::string>(), context.palette);
-    cairo_pattern_add_color_stop_rgba(pattern, stop[0].get<double>(), ((c >> 16) & 255) / 255.0,
+    cairo_pattern_add_color_stop_rgba(pattern.get(), stop[0].get<double>(), ((c >> 16) & 255) / 255.0,
                                       ((c >> 8) & 255) / 255.0, (c & 255) / 255.0, (c >> 24) / 255.0);
   }
-  cairo_set_source(cr, pattern);
-  cairo_pattern_destroy(pattern);
+  cairo_set_source(cr, pattern.get());
   return true;
 }
 
@@ -292,13 +308,13 @@ void drawLighthouse(cairo_t* cr, const Json& op, const SceneContext& context) {
   const std::uint32_t lamp = parseColor(op.value("lamp", std::string("#FFE9A0")), context.palette);
   if (op.contains("beam")) {
     const double angle = num(op, "beamAngle", -0.25);
-    cairo_pattern_t* beam = cairo_pattern_create_radial(x, base - h + top * 0.5, 4, x, base - h, 420);
+    const Pattern beam = radialPattern(x, base - h + top * 0.5, 4, x, base - h, 420);
     const std::uint32_t c = parseColor(op["beam"].get<std::string>(), context.palette);
-    cairo_pattern_add_color_stop_rgba(beam, 0, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0,
+    cairo_pattern_add_color_stop_rgba(beam.get(), 0, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0,
                                       (c & 255) / 255.0, (c >> 24) / 255.0);
-    cairo_pattern_add_color_stop_rgba(beam, 1, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0,
+    cairo_pattern_add_color_stop_rgba(beam.get(), 1, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0,
                                       (c & 255) / 255.0, 0);
-    cairo_set_source(cr, beam);
+    cairo_set_source(cr, beam.get());
     for (double side : {-1.0, 1.0}) {
       const double a = angle + (side > 0 ? M_PI : 0);
       cairo_move_to(cr, x, base - h - top * 0.6);
@@ -307,7 +323,6 @@ void drawLighthouse(cairo_t* cr, const Json& op, const SceneContext& context) {
       cairo_close_path(cr);
       cairo_fill(cr);
     }
-    cairo_pattern_destroy(beam);
   }
   // Tower with bands, clipped to its outline.
   cairo_save(cr);
@@ -326,27 +341,25 @@ void drawLighthouse(cairo_t* cr, const Json& op, const SceneContext& context) {
     cairo_fill(cr);
   }
   // Shade on one side.
-  cairo_pattern_t* shade = cairo_pattern_create_linear(x - bottom / 2, 0, x + bottom / 2, 0);
-  cairo_pattern_add_color_stop_rgba(shade, 0, 1, 1, 1, 0.15);
-  cairo_pattern_add_color_stop_rgba(shade, 0.6, 0, 0, 0, 0);
-  cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.35);
-  cairo_set_source(cr, shade);
+  const Pattern shade = linearPattern(x - bottom / 2, 0, x + bottom / 2, 0);
+  cairo_pattern_add_color_stop_rgba(shade.get(), 0, 1, 1, 1, 0.15);
+  cairo_pattern_add_color_stop_rgba(shade.get(), 0.6, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(shade.get(), 1, 0, 0, 0, 0.35);
+  cairo_set_source(cr, shade.get());
   cairo_paint(cr);
-  cairo_pattern_destroy(shade);
   cairo_restore(cr);
   // Gallery, lamp room and cap.
   setColor(cr, 0xFF2B2B33);
   cairo_rectangle(cr, x - top * 0.85, base - h - 4, top * 1.7, 6);
   cairo_fill(cr);
-  cairo_pattern_t* glow = cairo_pattern_create_radial(x, base - h - top * 0.6, 1, x, base - h - top * 0.6, top * 2.4);
-  cairo_pattern_add_color_stop_rgba(glow, 0, ((lamp >> 16) & 255) / 255.0, ((lamp >> 8) & 255) / 255.0,
+  const Pattern glow = radialPattern(x, base - h - top * 0.6, 1, x, base - h - top * 0.6, top * 2.4);
+  cairo_pattern_add_color_stop_rgba(glow.get(), 0, ((lamp >> 16) & 255) / 255.0, ((lamp >> 8) & 255) / 255.0,
                                     (lamp & 255) / 255.0, 1);
-  cairo_pattern_add_color_stop_rgba(glow, 1, ((lamp >> 16) & 255) / 255.0, ((lamp >> 8) & 255) / 255.0,
+  cairo_pattern_add_color_stop_rgba(glow.get(), 1, ((lamp >> 16) & 255) / 255.0, ((lamp >> 8) & 255) / 255.0,
                                     (lamp & 255) / 255.0, 0);
-  cairo_set_source(cr, glow);
+  cairo_set_source(cr, glow.get());
   cairo_arc(cr, x, base - h - top * 0.6, top * 2.4, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(glow);
   setColor(cr, lamp);
   cairo_rectangle(cr, x - top * 0.45, base - h - top * 1.1, top * 0.9, top);
   cairo_fill(cr);
@@ -359,12 +372,12 @@ void drawLighthouse(cairo_t* cr, const Json& op, const SceneContext& context) {
 }
 
 void drawLantern(cairo_t* cr, double x, double y, double size, std::uint32_t color, std::uint32_t glow) {
-  cairo_pattern_t* halo = cairo_pattern_create_radial(x, y, 1, x, y, size * 2.6);
-  cairo_pattern_add_color_stop_rgba(halo, 0, ((glow >> 16) & 255) / 255.0, ((glow >> 8) & 255) / 255.0,
+  const Pattern halo = radialPattern(x, y, 1, x, y, size * 2.6);
+  cairo_pattern_add_color_stop_rgba(halo.get(), 0, ((glow >> 16) & 255) / 255.0, ((glow >> 8) & 255) / 255.0,
                                     (glow & 255) / 255.0, (glow >> 24) / 255.0);
-  cairo_pattern_add_color_stop_rgba(halo, 1, ((glow >> 16) & 255) / 255.0, ((glow >> 8) & 255) / 255.0,
+  cairo_pattern_add_color_stop_rgba(halo.get(), 1, ((glow >> 16) & 255) / 255.0, ((glow >> 8) & 255) / 255.0,
                                     (glow & 255) / 255.0, 0);
-  cairo_set_source(cr, halo);
+  cairo_set_source(cr, halo.get());
   cairo_arc(cr, x, y, size * 2.6, 0, 2 * M_PI);
   cairo_fill(cr);
   cairo_save(cr);
@@ -372,11 +385,11 @@ void drawLantern(cairo_t* cr, double x, double y, double size, std::uint32_t col
   cairo_scale(cr, size * 0.8, size);
   cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(cr);
-  cairo_pattern_t* body = cairo_pattern_create_radial(x - size * 0.2, y - size * 0.2, size * 0.1, x, y, size);
-  cairo_pattern_add_color_stop_rgba(body, 0, 1, 0.97, 0.85, 1);
-  cairo_pattern_add_color_stop_rgba(body, 1, ((color >> 16) & 255) / 255.0, ((color >> 8) & 255) / 255.0,
+  const Pattern body = radialPattern(x - size * 0.2, y - size * 0.2, size * 0.1, x, y, size);
+  cairo_pattern_add_color_stop_rgba(body.get(), 0, 1, 0.97, 0.85, 1);
+  cairo_pattern_add_color_stop_rgba(body.get(), 1, ((color >> 16) & 255) / 255.0, ((color >> 8) & 255) / 255.0,
                                     (color & 255) / 255.0, 1);
-  cairo_set_source(cr, body);
+  cairo_set_source(cr, body.get());
   cairo_fill(cr);
   setSourceArgb(cr, 0xFF3A2A22);
   cairo_rectangle(cr, x - size * 0.35, y - size * 1.08, size * 0.7, size * 0.18);
@@ -511,13 +524,12 @@ void drawOperation(Picture& picture, const Json& op, const SceneContext& context
   } else if (kind == "flake") {
     drawFlake(cr, op, context);
   } else if (kind == "vignette") {
-    cairo_pattern_t* v = cairo_pattern_create_radial(width / 2, height / 2, std::min(width, height) * 0.35,
-                                                     width / 2, height / 2, std::hypot(width, height) * 0.55);
-    cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, num(op, "strength", 0.45));
-    cairo_set_source(cr, v);
+    const Pattern v = radialPattern(width / 2, height / 2, std::min(width, height) * 0.35, width / 2, height / 2,
+                                    std::hypot(width, height) * 0.55);
+    cairo_pattern_add_color_stop_rgba(v.get(), 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(v.get(), 1, 0, 0, 0, num(op, "strength", 0.45));
+    cairo_set_source(cr, v.get());
     cairo_paint(cr);
-    cairo_pattern_destroy(v);
   } else if (kind == "use") {
     const std::string name = op.at("name").get<std::string>();
     if (!context.templates || !context.templates->contains(name)) throw std::runtime_error("no template " + name);

@@ -12,16 +12,6 @@
 #include "platform/core/Error.hpp"
 #include "platform/core/PassQueue.hpp"
 
-// fontconfig keeps its configuration for the whole run on purpose, and a
-// loaded library is kept alive by its own completed load (libraries are never
-// unloaded), so a library dropped here stays.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n"
-         "leak:platform::AssetLibrary::load\n"
-         "leak:platform::AnimateLibrary::load\n"
-         "leak:platform::libraryFromBundle\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace platform;
   static const bool installed = [] {

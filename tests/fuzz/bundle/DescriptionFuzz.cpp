@@ -23,9 +23,6 @@ void exercise(platform::MovieClip& clip, platform::BitmapData& canvas) {
 
 }  // namespace
 
-// fontconfig keeps its configuration for the whole run on purpose.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace platform;
   const String text = fromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
