@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Error.hpp"
+#include "platform/app/SystemMessageBox.hpp"
 #include "platform/core/FatalError.hpp"
 
 namespace platform {
@@ -25,7 +26,7 @@ Uint32 windowFlags(const WindowAttributes& a) {
 
 void installSdlMessageBox() {
   setFatalErrorPresenter([](const std::string& caption, const std::string& text) {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0;
+    return showSystemErrorBox(caption, text);
   });
 }
 
