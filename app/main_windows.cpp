@@ -9,7 +9,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/app/SystemMessageBox.hpp"
 #include "platform/core/Console.hpp"
+#include "platform/core/FatalError.hpp"
 #include "platform/core/SystemText_windows.hpp"
 
 #include "GameEntry.hpp"
@@ -38,5 +40,8 @@ std::vector<std::string> commandLineArguments() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::connectStandardOutput();
+  // A window program has no console to fall back on: every fatal error, even
+  // one before the window exists, shows the box.
+  platform::setFatalErrorPresenter(platform::showSystemErrorBox);
   return runGame(commandLineArguments());
 }

@@ -86,12 +86,14 @@ std::shared_ptr<FontFace> openFile(Cache& store, const std::string& name) {
   return face;
 }
 
-// The named files first, then every other file of the folder.
+// The named files first, then (unless told not to) every file of the folder.
 template <typename Accept>
-std::shared_ptr<FontFace> firstFace(Cache& store, const std::vector<std::string>& preferred, Accept accept) {
+std::shared_ptr<FontFace> firstFace(Cache& store, const std::vector<std::string>& preferred, Accept accept,
+                                    bool wholeFolder = true) {
   for (const auto& name : preferred) {
     if (auto face = openFile(store, name); face && accept(*face)) return face;
   }
+  if (!wholeFolder) return nullptr;
   for (const auto& name : folderFiles(store)) {
     if (auto face = openFile(store, name); face && accept(*face)) return face;
   }
@@ -102,6 +104,16 @@ const std::vector<std::string>& genericFiles(const std::string& name) {
   if (name == "_serif") return serifFiles;
   if (name == "_typewriter") return typewriterFiles;
   return sansFiles;
+}
+
+bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+// Whether a family name says it is of the generic kind.
+bool isOfKind(FontFace& face, const std::string& kind) {
+  const std::string family = lowerCase(face.familyName());
+  if (kind == "_serif") return contains(family, "serif") && !contains(family, "sans");
+  if (kind == "_typewriter") return contains(family, "mono") || contains(family, "courier") || contains(family, "consol");
+  return !contains(family, "mono") && (contains(family, "sans") || !contains(family, "serif"));
 }
 
 }  // namespace
@@ -117,8 +129,14 @@ std::shared_ptr<FontFace> family(const std::string& name) {
     const std::string wanted = lowerCase(name);
     face = firstFace(store, {}, [&](FontFace& candidate) { return lowerCase(candidate.familyName()) == wanted; });
   }
-  // A family the machine lacks gets the generic one, as fontconfig does.
-  if (!face) face = firstFace(store, genericFiles(generic ? name : "_sans"), [](FontFace&) { return true; });
+  // A family the machine lacks gets the generic one, as fontconfig does:
+  // Windows' own font of that kind, else a face whose family name says the
+  // kind ("DejaVu Serif"), else any face.
+  const std::string kind = generic ? name : "_sans";
+  auto any = [](FontFace&) { return true; };
+  if (!face) face = firstFace(store, genericFiles(kind), any, false);
+  if (!face) face = firstFace(store, {}, [&](FontFace& candidate) { return isOfKind(candidate, kind); });
+  if (!face) face = firstFace(store, {}, any);
   store.families.emplace(name, face);
   return face;
 }

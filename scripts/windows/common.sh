@@ -32,7 +32,7 @@ windows_setup() {
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
     cmake ninja-build meson nasm pkg-config patch xz-utils zip unzip
     googletest nlohmann-json3-dev
-    wine wine64 xvfb xauth xdotool x11-utils fonts-klee
+    wine wine64 xvfb xauth xdotool x11-utils fonts-klee fonts-dejavu-core python3
   )
   local missing=() package
   for package in "${packages[@]}"; do
@@ -116,6 +116,15 @@ windows_wine_start() {
     DISPLAY= wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
     wineserver -w
   fi
+  # Windows always has fonts in its fonts folder; Wine's is empty. Give it
+  # the faces this machine's fontconfig picks for sans, serif and monospace,
+  # and Klee One for Japanese, so text draws as on Linux.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts font
+  mkdir -p "$fonts"
+  for font in dejavu/DejaVuSans.ttf dejavu/DejaVuSerif.ttf dejavu/DejaVuSansMono.ttf \
+              klee/KleeOne-Regular.ttf klee/KleeOne-SemiBold.ttf; do
+    [ -f "/usr/share/fonts/truetype/$font" ] && cp -f "/usr/share/fonts/truetype/$font" "$fonts/"
+  done
   wineserver -p
   DISPLAY= wine cmd /c exit >/dev/null 2>&1 || true
 }
