@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/core/RandomSeed.hpp"
 #include "platform/core/String.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
@@ -38,8 +39,9 @@ class MyKazari : public platform::Bitmap {
   void stop_fin();
   void updateAnimation(platform::TimerEvent& event);
 
-  // The random source; tests give it a seed of their own.
-  std::mt19937 random{std::random_device{}()};
+  // The random source; the test driver fixes its seed, tests may give it
+  // a seed of their own.
+  std::mt19937 random{platform::randomSeed()};
 
   Main* myMain;
   std::shared_ptr<platform::BitmapData> kazari_moto;

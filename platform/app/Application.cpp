@@ -73,8 +73,8 @@ void Application::runPass() {
 
   PassQueue::beginPass();
   Timer::beginPass();
-  if (hooks_.input) hooks_.input();
   Timer::checkTimers(passTime_);
+  if (hooks_.input) hooks_.input();
   if (hooks_.clips) hooks_.clips(elapsed);
   if (hooks_.enterFrame) hooks_.enterFrame();
   PassQueue::deliver();

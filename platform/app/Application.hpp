@@ -5,14 +5,15 @@
 // One pass, in this order:
 //   1. PassQueue::beginPass() and Timer::beginPass(): the deliveries posted so
 //      far and the timers running now belong to this pass.
-//   2. input: the window and mouse input queued since the last pass.
-//   3. Timer::checkTimers(pass time): each running timer at most one tick.
+//   2. Timer::checkTimers(pass time): each running timer at most one tick.
+//   3. input: the window and mouse input queued since the last pass.
 //   4. clips: the playing clips advance by the time since the previous pass.
 //   5. enterFrame: "enterFrame" is dispatched.
 //   6. PassQueue::deliver(): finished loads and sounds posted before the pass.
 //   7. draw: the display list is drawn and the frame presented.
-// Steps 2, 4, 5 and 7 are hooks() that the window layer sets; an empty hook
-// does nothing.
+// Timers come before input, so a timer due in a pass has ticked by the time a
+// click of that pass is seen. Steps 3, 4, 5 and 7 are hooks() that the window
+// layer sets; an empty hook does nothing.
 //
 // Pass n (counting from 1) is due n / frameRate seconds after the start of the
 // schedule (the making of the application, or the last frame-rate change). On

@@ -158,38 +158,56 @@ class JsonReader {
                 toUtf8(text_.substr(start, pos_ - start)));
   }
 
+  // A number as RFC 8259 writes it: -? (0 | [1-9][0-9]*) (. [0-9]+)?
+  // ([eE] [+-]? [0-9]+)?. It ends at the first character that cannot go on
+  // with it; that character is part of the failure's text when it is one of
+  // a number's characters or when the number is not complete before it.
   Value number(char16_t first) {
+    enum class Part { Minus, Zero, Whole, Point, Fraction, E, ExponentSign, Exponent };
     const size_t start = pos_ - 1;
-    bool minus = first == '-', digit = !minus, zero = first == '0';
-    bool point = false, exponent = false, sign = false;
+    Part part = first == '-' ? Part::Minus : first == '0' ? Part::Zero : Part::Whole;
+    bool point = false, exponent = false;
     while (true) {
       const char16_t c = next();
-      if (c == '0') {
-        if (zero && !point) invalidNumber(start);
-        if (minus) { minus = false; zero = true; }
-        digit = true;
-      } else if (c >= '1' && c <= '9') {
-        if (zero && !point) invalidNumber(start);
-        if (minus) minus = false;
-        digit = true;
-        zero = false;
-      } else if (c == '.') {
-        if (minus || point || exponent) invalidNumber(start);
-        digit = false;
-        point = true;
-      } else if (c == 'e' || c == 'E') {
-        if (minus || zero || exponent) invalidNumber(start);
-        digit = false;
-        exponent = true;
-      } else if (c == '+' || c == '-') {
-        if (!exponent || sign) invalidNumber(start);
-        digit = false;
-        sign = true;
-      } else {
-        if (!digit) invalidNumber(start);
-        --pos_;
-        break;
+      const bool digit = c >= '0' && c <= '9';
+      std::optional<Part> to;
+      switch (part) {
+        case Part::Minus:
+          if (digit) to = c == '0' ? Part::Zero : Part::Whole;
+          break;
+        case Part::Zero:
+        case Part::Whole:
+          if (digit && part == Part::Whole) to = Part::Whole;
+          else if (c == '.') to = Part::Point;
+          else if (c == 'e' || c == 'E') to = Part::E;
+          break;
+        case Part::Point:
+          if (digit) to = Part::Fraction;
+          break;
+        case Part::Fraction:
+          if (digit) to = Part::Fraction;
+          else if (c == 'e' || c == 'E') to = Part::E;
+          break;
+        case Part::E:
+          if (digit) to = Part::Exponent;
+          else if (c == '+' || c == '-') to = Part::ExponentSign;
+          break;
+        case Part::ExponentSign:
+        case Part::Exponent:
+          if (digit) to = Part::Exponent;
+          break;
       }
+      if (to) {
+        part = *to;
+        point = point || part == Part::Point;
+        exponent = exponent || part == Part::E;
+        continue;
+      }
+      const bool complete = part == Part::Zero || part == Part::Whole || part == Part::Fraction || part == Part::Exponent;
+      const bool numberCharacter = digit || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+      if (!complete || numberCharacter) invalidNumber(start);
+      --pos_;
+      break;
     }
     const std::string literal = toUtf8(text_.substr(start, pos_ - start));
     const double number = std::strtod(literal.c_str(), nullptr);

@@ -49,7 +49,7 @@ TEST_F(ApplicationPasses, StepsRunInThePassOrder) {
   timer.start();
   PassQueue::post([this] { note("delivery"); });
   app_.runPass();
-  EXPECT_EQ(log_, (Log{"1 input", "1 timer", "1 clips 33333", "1 enterFrame", "1 delivery", "1 draw"}));
+  EXPECT_EQ(log_, (Log{"1 timer", "1 input", "1 clips 33333", "1 enterFrame", "1 delivery", "1 draw"}));
 }
 
 TEST_F(ApplicationPasses, EmptyHooksDoNothing) {
@@ -74,16 +74,17 @@ TEST_F(ApplicationPasses, WorkPostedDuringAPassIsDeliveredInTheNext) {
 }
 
 TEST_F(ApplicationPasses, TimerStartedDuringAPassFirstTicksInTheNext) {
-  recordSteps();
   Timer timer(0);
   timer.addEventListener(TimerEvent::TIMER, [this](platform::Event&) { note("timer"); });
-  // Input comes before the timer check, yet starting there waits a pass.
-  app_.hooks().input = [&, this] { if (app_.passCount() == 1) timer.start(); };
-  app_.hooks().clips = nullptr;
-  app_.hooks().enterFrame = nullptr;
-  app_.hooks().draw = nullptr;
+  // Started by another timer's tick, in the middle of the timer check.
+  Timer starter(0, 1);
+  starter.addEventListener(TimerEvent::TIMER, [&, this](platform::Event&) {
+    note("starter");
+    timer.start();
+  });
+  starter.start();
   app_.runPasses(2);
-  EXPECT_EQ(log_, (Log{"2 timer"}));
+  EXPECT_EQ(log_, (Log{"1 starter", "2 timer"}));
 }
 
 TEST_F(ApplicationPasses, QuitEndsExecAfterThePassWithTheExitCode) {
@@ -169,14 +170,14 @@ TEST(ApplicationCurrent, DefaultsToTheRealClockAndSleepsToTheNextPass) {
   EXPECT_GE(app.clock().now(), app.passTime());
 }
 
-TEST_F(ApplicationPasses, TimerStoppedBeforeTheCheckDoesNotTick) {
+TEST_F(ApplicationPasses, TimerStoppedByInputHasTickedInThatPassAlready) {
   Timer timer(10);
-  int ticks = 0;
-  timer.addEventListener(TimerEvent::TIMER, [&](platform::Event&) { ++ticks; });
+  std::vector<long long> ticks;
+  timer.addEventListener(TimerEvent::TIMER, [&](platform::Event&) { ticks.push_back(app_.passCount()); });
   timer.start();
   app_.hooks().input = [&] { if (app_.passCount() == 2) timer.stop(); };
-  app_.runPasses(3);
-  EXPECT_EQ(ticks, 1);
+  app_.runPasses(4);
+  EXPECT_EQ(ticks, (std::vector<long long>{1, 2}));
 }
 
 namespace {

@@ -113,6 +113,10 @@ TEST_F(FailureTest, TheDriverRefusesAMalformedCommandLineOrScript) {
   EXPECT_EQ(play({"--passes", "x"}).exitCode, 2);
   EXPECT_EQ(play({"--shot", "12"}).exitCode, 2);
   EXPECT_EQ(play({"--frobnicate"}).exitCode, 2);
+  for (const char* seed : {"x", "-1", "4294967296", "1.5"}) {
+    EXPECT_EQ(play({"--seed", seed}).exitCode, 2) << seed;
+  }
+  EXPECT_EQ(play({"--seed"}).exitCode, 2);
   const auto bad = play({"--script", script("10 click 1\n")});
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("line 1"), std::string::npos);

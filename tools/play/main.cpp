@@ -1,9 +1,12 @@
 // zarvo-play: the game on a headless window and the virtual clock, for tests.
-//   zarvo-play [--passes N] [--script FILE] [--shot PASS=FILE.png]... [--wav FILE] [--window-ATTR=VALUE]...
+//   zarvo-play [--passes N] [--seed N] [--script FILE] [--shot PASS=FILE.png]... [--wav FILE]
+//              [--window-ATTR=VALUE]...
 // Runs N passes (300 by default) from the working folder, prints the game's
 // traces, writes the frame after pass PASS to FILE.png and the whole mix to
 // FILE.wav, and exits with the game's exit code (-1 after a fatal error,
-// whose text goes to standard error).
+// whose text goes to standard error). The game's random sources start from
+// the seed (1 by default), so two runs with the same arguments draw the same
+// frames.
 
 #include <cstdio>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/FatalError.hpp"
+#include "platform/core/RandomSeed.hpp"
 #include "platform/media/RecordingAudioOutput.hpp"
 #include "platform/media/SilentAudioOutput.hpp"
 
@@ -24,10 +28,11 @@
 namespace {
 
 constexpr int usageExitCode = 2;
+constexpr long long defaultSeed = 1;
 
 int usage(const std::string& why) {
   std::cerr << "zarvo-play: " << why << "\n"
-            << "usage: zarvo-play [--passes N] [--script FILE] [--shot PASS=FILE.png]... [--wav FILE] "
+            << "usage: zarvo-play [--passes N] [--seed N] [--script FILE] [--shot PASS=FILE.png]... [--wav FILE] "
                "[--window-ATTR=VALUE]...\n";
   return usageExitCode;
 }
@@ -55,6 +60,7 @@ bool parseCount(const std::string& text, long long& value) {
 
 int main(int argc, char** argv) {
   long long passes = 300;
+  long long seed = defaultSeed;
   std::string scriptPath, wavPath;
   std::map<long long, std::string> shots;
   std::vector<std::string> windowArguments;
@@ -69,6 +75,10 @@ int main(int argc, char** argv) {
     std::string value;
     if (arg == "--passes") {
       if (!next(value) || !parseCount(value, passes)) return usage("--passes needs a number");
+    } else if (arg == "--seed") {
+      if (!next(value) || !parseCount(value, seed) || seed > 0xFFFFFFFFLL) {
+        return usage("--seed needs a number from 0 to 4294967295");
+      }
     } else if (arg == "--script") {
       if (!next(scriptPath)) return usage("--script needs a file");
     } else if (arg == "--shot") {
@@ -98,6 +108,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  platform::fixRandomSeed(static_cast<std::uint32_t>(seed));
   return platform::runGuarded([&] {
     std::unique_ptr<platform::AudioOutput> audio;
     if (wavPath.empty()) {
