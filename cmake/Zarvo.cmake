@@ -49,7 +49,7 @@ endfunction()
 function(zarvo_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarvo_test_support benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 # zarvo_fuzz(<name> SOURCES <files>... [LIBS <targets>...]): a libFuzzer target,

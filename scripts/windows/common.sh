@@ -32,7 +32,7 @@ windows_setup() {
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
     cmake ninja-build meson nasm pkg-config patch xz-utils zip unzip
     googletest nlohmann-json3-dev
-    wine wine64 xvfb xauth xdotool x11-utils fonts-klee fonts-dejavu-core python3
+    wine wine64 xvfb xauth xdotool x11-utils x11-apps netpbm fonts-klee fonts-dejavu-core python3
   )
   local missing=() package
   for package in "${packages[@]}"; do

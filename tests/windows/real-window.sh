@@ -15,7 +15,7 @@ play=$2
 demo=$3
 work=$4
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xdotool xwd python3 wine; do
+for tool in Xvfb xdotool xwd xwdtopnm pngtopnm python3 wine; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -48,15 +48,18 @@ wait_for_trace() {
   fail "zarvo.exe did not trace $1 within $2 s"
 }
 
-# The test driver's frames to compare with: loading finished by pass 150;
-# a click at pass 150 starts the opening, whose pictures have ended by 600.
+# The test driver's frames to compare with: loading has finished by pass
+# 100, and the click prompt then moves in a loop, so the window may show any
+# of its frames; a click at pass 150 starts the opening, whose pictures have
+# ended by pass 600.
 shots=()
-for pass in 150 151 152; do shots+=(--shot "$pass=$work/loading-$pass.png"); done
-for pass in $(seq 600 2 640); do shots+=(--shot "$pass=$work/title-$pass.png"); done
+for pass in $(seq 100 149); do shots+=(--shot "$pass=$work/loading-$pass.png"); done
+for pass in $(seq 600 700); do shots+=(--shot "$pass=$work/title-$pass.png"); done
 printf '150 click 400 300\n' >"$work/script.txt"
-(cd "$folder" && DISPLAY= wine "$play" --passes 640 --script "$(winepath -w "$work/script.txt")" "${shots[@]}" >"$work/play.txt" 2>&1) ||
+(cd "$folder" && DISPLAY= wine "$play" --passes 700 --script "$work/script.txt" "${shots[@]}" >"$work/play.txt" 2>&1) ||
   fail "zarvo-play.exe failed: $(tail -n 5 "$work/play.txt")"
 grep -qF ': [SecneOpening_nextTitle]' "$work/play.txt" || fail "the driver's opening did not reach the title by pass 600"
+for png in "$work"/*.png; do pngtopnm "$png" >"${png%.png}.ppm" 2>/dev/null; done
 
 (cd "$folder" && exec wine "$zarvo" >"$work/out.txt" 2>"$work/err.txt") &
 game=$!
@@ -64,18 +67,18 @@ pids+=("$game")
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zarvo$' | head -n 1) || fail "no window named Zarvo"
 wait_for_trace "[SecneLoading_ok]" 60
 sleep 1
-xwd -silent -id "$window" >"$work/loading.xwd"
-python3 "$here/frames.py" "$work/loading.xwd" "$work"/loading-*.png || fail "the window does not show the loading screen"
+xwd -silent -id "$window" | xwdtopnm >"$work/loading.ppm" 2>/dev/null
+python3 "$here/frames.py" "$work/loading.ppm" "$work"/loading-*.ppm || fail "the window does not show the loading screen"
 
 xdotool mousemove --window "$window" 400 300 click 1
 wait_for_trace "[SecneOpening]" 10
 wait_for_trace "[SecneOpening_nextTitle]" 60
 sleep 1
-xwd -silent -id "$window" >"$work/title.xwd"
+xwd -silent -id "$window" | xwdtopnm >"$work/title.ppm" 2>/dev/null
 # Five copies of the rain picture fall at random places in either frame.
-rain=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import frames; w, h, _ = frames.read_png(sys.argv[2]); print(w * h)' \
-  "$here" "$folder/data/img/0/rain.pdat" 2>/dev/null || echo 0)
-python3 "$here/frames.py" --allow-pixels $(( 2 * 5 * rain )) "$work/title.xwd" "$work"/title-*.png ||
+rain=$(pngtopnm "$folder/data/img/0/rain.pdat" 2>/dev/null | head -c 20 | sed -n 2p | awk '{ print $1 * $2 }')
+[ -n "$rain" ] || fail "cannot read the size of the rain picture"
+python3 "$here/frames.py" --allow-pixels $(( 2 * 5 * rain )) "$work/title.ppm" "$work"/title-*.ppm ||
   fail "the window does not show the title"
 kill "$game" 2>/dev/null || true
 wait "$game" 2>/dev/null || true

@@ -40,7 +40,9 @@ grep -qF ': [SecneEnding]' "$work/linux/traces.txt" || { echo "FAIL: the script 
 for pass in "${passes[@]}"; do
   if ! cmp -s "$work/linux/frame-$pass.png" "$work/windows/frame-$pass.png"; then
     echo "FAIL: the frames after pass $pass differ:"
-    python3 "$here/compare-png.py" "$work/linux/frame-$pass.png" "$work/windows/frame-$pass.png" || true
+    pngtopnm "$work/linux/frame-$pass.png" >"$work/linux/frame-$pass.ppm" 2>/dev/null
+    pngtopnm "$work/windows/frame-$pass.png" >"$work/windows/frame-$pass.ppm" 2>/dev/null
+    python3 "$here/compare-frames.py" "$work/linux/frame-$pass.ppm" "$work/windows/frame-$pass.ppm" || true
     failed=1
   fi
 done

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Says where two PNG frames differ: the count of differing pixels, their
-bounding box and the largest difference of a channel.
+"""Says where two frames (binary PPM) differ: the count of differing pixels,
+their bounding box and the largest difference of a channel.
 
-usage: compare-png.py A.png B.png
+usage: compare-png.py A.ppm B.ppm
 """
 import sys
 
@@ -10,8 +10,8 @@ import frames
 
 
 def main():
-    wa, ha, a = frames.read_png(sys.argv[1])
-    wb, hb, b = frames.read_png(sys.argv[2])
+    wa, ha, a = frames.read_ppm(sys.argv[1])
+    wb, hb, b = frames.read_ppm(sys.argv[2])
     if (wa, ha) != (wb, hb):
         print("sizes differ: %dx%d and %dx%d" % (wa, ha, wb, hb))
         return 1
