@@ -42,6 +42,11 @@ function(zarvo_test name)
   target_compile_definitions(${name} PRIVATE
     ZARVO_SOURCE_ROOT="${CMAKE_SOURCE_DIR}/"
     ZARVO_BINARY_ROOT="${CMAKE_BINARY_DIR}/")
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    # MinGW's GCC 12 at -O3 warns of overlapping copies inside std::string
+    # that cannot happen (a known false warning of that compiler).
+    target_compile_options(${name} PRIVATE -Wno-restrict)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 

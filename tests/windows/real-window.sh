@@ -68,14 +68,18 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zarvo$' | head 
 wait_for_trace "[SecneLoading_ok]" 60
 sleep 1
 xwd -silent -id "$window" | xwdtopnm >"$work/loading.ppm" 2>/dev/null
-python3 "$here/frames.py" "$work/loading.ppm" "$work"/loading-*.ppm || fail "the window does not show the loading screen"
+# The click prompt (30 x 33 pixels in the corner) moves with the real clock,
+# so the window may catch it between two of the driver's passes.
+python3 "$here/frames.py" --allow-pixels $(( 30 * 33 )) "$work/loading.ppm" "$work"/loading-*.ppm ||
+  fail "the window does not show the loading screen"
 
 xdotool mousemove --window "$window" 400 300 click 1
 wait_for_trace "[SecneOpening]" 10
 wait_for_trace "[SecneOpening_nextTitle]" 60
 sleep 1
 xwd -silent -id "$window" | xwdtopnm >"$work/title.ppm" 2>/dev/null
-# Five copies of the rain picture fall at random places in either frame.
+# Five copies of the rain picture fall at random places in either frame (the
+# click prompt's movement fits in that allowance too).
 rain=$(pngtopnm "$folder/data/img/0/rain.pdat" 2>/dev/null | head -c 20 | sed -n 2p | awk '{ print $1 * $2 }')
 [ -n "$rain" ] || fail "cannot read the size of the rain picture"
 python3 "$here/frames.py" --allow-pixels $(( 2 * 5 * rain )) "$work/title.ppm" "$work"/title-*.ppm ||
