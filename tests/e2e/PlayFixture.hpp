@@ -28,6 +28,7 @@ struct PlayResult {
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // Windows' line ends
       const auto first = line.find(": ");
       result.push_back(first == std::string::npos ? line : line.substr(first + 2));
     }
