@@ -28,11 +28,24 @@ if(ZARVO_FUZZ)
   add_custom_target(fuzz)
 endif()
 
+# zarvo_system_sources(<list variable>): keeps the files of this system. What
+# differs between systems sits in <name>_posix.cpp beside <name>_windows.cpp.
+function(zarvo_system_sources variable)
+  set(files ${${variable}})
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    list(FILTER files EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER files EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
+  set(${variable} ${files} PARENT_SCOPE)
+endfunction()
+
 # zarvo_platform_library(<area> [DEPENDS <targets>...] [PACKAGES <pkg-config names>...])
 # builds platform/<area>/*.cpp into the static library platform_<area>.
 function(zarvo_platform_library area)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  zarvo_system_sources(sources)
   set(target platform_${area})
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -53,10 +66,15 @@ endfunction()
 function(zarvo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarvo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ZARVO_SOURCE_ROOT="${CMAKE_SOURCE_DIR}/"
     ZARVO_BINARY_ROOT="${CMAKE_BINARY_DIR}/")
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    # MinGW's GCC 12 at -O3 warns of overlapping copies inside std::string
+    # that cannot happen (a known false warning of that compiler).
+    target_compile_options(${name} PRIVATE -Wno-restrict)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -64,7 +82,7 @@ endfunction()
 function(zarvo_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarvo_test_support benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 # zarvo_fuzz(<name> SOURCES <files>... CORPUS <folder> [LIBS <targets>...]):

@@ -10,6 +10,7 @@
 
 #include "platform/app/FrameDifference.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/app/SystemMessageBox.hpp"
 #include "platform/core/FatalError.hpp"
 
 namespace platform {
@@ -91,7 +92,7 @@ bool copiesStraight(const SDL_Surface* surface) {
 
 void installSdlMessageBox() {
   setFatalErrorPresenter([](const std::string& caption, const std::string& text) {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0;
+    return showSystemErrorBox(caption, text);
   });
 }
 

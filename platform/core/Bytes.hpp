@@ -11,7 +11,7 @@ namespace platform {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The whole file, or nothing when it cannot be opened or read.
+// The whole file at a UTF-8 path, or nothing when it cannot be opened or read.
 std::optional<Bytes> readFileBytes(const std::string& path);
 
 }  // namespace platform

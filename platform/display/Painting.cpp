@@ -159,7 +159,9 @@ namespace platform {
 // Built twice, for AVX2 and for any x86-64, and chosen when the program
 // starts; the loops are written so the compiler can vectorise them (GCC
 // vectorises them only when asked for its full optimisation).
-#if defined(__clang__)
+// A build for a system without ifunc (Windows) defines it itself.
+#if defined(ZARVO_VECTOR_LOOPS)
+#elif defined(__clang__)
 #define ZARVO_VECTOR_LOOPS __attribute__((target_clones("avx2", "default")))
 #else
 #define ZARVO_VECTOR_LOOPS __attribute__((target_clones("avx2", "default"), optimize("O3")))

@@ -1,11 +1,14 @@
 #include "platform/text/FontFace.hpp"
 
+#include <limits>
 #include <mutex>
 
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+
+#include "platform/core/SystemFiles.hpp"
 
 namespace platform {
 
@@ -31,11 +34,13 @@ const cairo_user_data_key_t handleKey{};
 
 }  // namespace
 
-// The FreeType face and the bytes it reads (none when it reads its file).
-// The cairo faces keep it alive as long as cairo holds them, which may be
-// longer than the FontFace.
+// The FreeType face and the bytes or the file it reads. The cairo faces keep
+// it alive as long as cairo holds them, which may be longer than the
+// FontFace.
 struct FontFace::Handle {
   Bytes bytes;
+  std::unique_ptr<SystemFile> file;
+  FT_StreamRec stream{};
   FT_Face face = nullptr;
 
   ~Handle() {
@@ -47,16 +52,32 @@ struct FontFace::Handle {
 
 namespace {
 
-// Opens a face from memory (bytes given) or from the file (FreeType reads
-// what it needs when it needs it, so a large font costs no copy).
-FT_Face openFace(const Bytes* bytes, const std::string* path, int index) {
+// FreeType's reads of a font file, through the system's file (FreeType's own
+// would open the UTF-8 path in the Windows code page). A count of 0 is a
+// seek, answered 0 when the offset is inside the file.
+unsigned long readFontFile(FT_Stream stream, unsigned long offset, unsigned char* into, unsigned long count) {
+  auto* file = static_cast<SystemFile*>(stream->descriptor.pointer);
+  if (count == 0) return offset > stream->size ? 1 : 0;
+  const auto read = file->readAt(offset, into, count);
+  return read ? static_cast<unsigned long>(*read) : 0;
+}
+
+// Opens a face from memory (bytes given) or from the handle's file (FreeType
+// reads what it needs when it needs it, so a large font costs no copy).
+FT_Face openFace(const Bytes* bytes, FT_Stream stream, int index) {
   std::lock_guard<std::mutex> hold(freeTypeLock());
   FT_Library library = freeType();
   if (!library) return nullptr;
   FT_Face face = nullptr;
-  const FT_Error failed =
-      bytes ? FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()), index, &face)
-            : FT_New_Face(library, path->c_str(), index, &face);
+  FT_Error failed = 0;
+  if (bytes) {
+    failed = FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()), index, &face);
+  } else {
+    FT_Open_Args arguments{};
+    arguments.flags = FT_OPEN_STREAM;
+    arguments.stream = stream;
+    failed = FT_Open_Face(library, &arguments, index, &face);
+  }
   return failed ? nullptr : face;
 }
 
@@ -74,7 +95,13 @@ std::shared_ptr<FontFace> FontFace::fromBytes(Bytes bytes, int index) {
 std::shared_ptr<FontFace> FontFace::fromFile(const std::string& path, int index) {
   if (index < 0) return nullptr;
   auto handle = std::make_shared<Handle>();
-  handle->face = openFace(nullptr, &path, index);
+  handle->file = SystemFile::openForReading(path);
+  // FreeType's stream sizes are unsigned long, 32 bits on Windows.
+  if (!handle->file || handle->file->size() > std::numeric_limits<unsigned long>::max()) return nullptr;
+  handle->stream.size = static_cast<unsigned long>(handle->file->size());
+  handle->stream.descriptor.pointer = handle->file.get();
+  handle->stream.read = readFontFile;
+  handle->face = openFace(nullptr, &handle->stream, index);
   if (!handle->face || !FT_IS_SCALABLE(handle->face) || handle->face->units_per_EM == 0) return nullptr;
   return std::shared_ptr<FontFace>(new FontFace(std::move(handle)));
 }

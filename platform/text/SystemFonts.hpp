@@ -1,8 +1,8 @@
 #pragma once
-// The machine's own fonts, found through fontconfig: the default sans face of
-// text fields, faces asked for by a family name nobody registered, and the
-// fallback for characters a font lacks, so that no text ever shows boxes.
-// Internal to the text area.
+// The machine's own fonts (through fontconfig; on Windows, from its fonts
+// folder): the default sans face of text fields, faces asked for by a family
+// name nobody registered, and the fallback for characters a font lacks, so
+// that no text ever shows boxes. Internal to the text area.
 
 #include <memory>
 #include <string>

@@ -15,9 +15,10 @@ class DemoTest : public PlayTest {};
 
 TEST_F(DemoTest, PlaysFromLoadingToAnEndingAndBackToTheOpening) {
   const auto demo = dir() / "demo";
-  const std::string build = e2e::quoted(ZARVO_CONTENT) + " " + e2e::quoted(std::string(ZARVO_SOURCE_ROOT) + "demo") +
-                            " " + e2e::quoted(demo.string()) + " > /dev/null";
-  ASSERT_EQ(std::system(build.c_str()), 0);
+  ASSERT_EQ(testsystem::runProgram(ZARVO_CONTENT, {std::string(ZARVO_SOURCE_ROOT) + "demo", demo.string()}, {}, {},
+                                   dir() / "content-errors.txt"),
+            0)
+      << e2e::readFile(dir() / "content-errors.txt");
 
   std::string lines;
   for (int pass = 60; pass < 4000; pass += 12) lines += std::to_string(pass) + " click 400 300\n";

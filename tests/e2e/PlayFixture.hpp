@@ -3,8 +3,6 @@
 // gives its exit code, its standard output (the traces) and its standard
 // error.
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestSystem.hpp"
 #include "tools/content/WorkingFolder.hpp"
 
 namespace e2e {
@@ -29,6 +28,7 @@ struct PlayResult {
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // Windows' line ends
       const auto first = line.find(": ");
       result.push_back(first == std::string::npos ? line : line.substr(first + 2));
     }
@@ -77,9 +77,7 @@ inline std::string quoted(const std::string& text) {
 class PlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = testsystem::makeTemporaryFolder("zarvo-e2e-");
     game_ = dir_ / "game";
     std::filesystem::create_directories(game_);
   }
@@ -100,12 +98,8 @@ class PlayTest : public ::testing::Test {
 
   PlayResult play(const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder = {}) {
     const auto folder = workingFolder.empty() ? game_ : workingFolder;
-    std::string command = "cd " + quoted(folder.string()) + " && exec " + quoted(ZARVO_PLAY);
-    for (const auto& argument : arguments) command += " " + quoted(argument);
-    command += " > " + quoted((dir_ / "out.txt").string()) + " 2> " + quoted((dir_ / "err.txt").string());
-    const int status = std::system(command.c_str());
     PlayResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
+    result.exitCode = testsystem::runProgram(ZARVO_PLAY, arguments, folder, dir_ / "out.txt", dir_ / "err.txt");
     result.out = readFile(dir_ / "out.txt");
     result.err = readFile(dir_ / "err.txt");
     return result;

@@ -2,8 +2,6 @@
 // stage receives "resize", and "fullScreen" after it when the window is full
 // screen; and the start-up lets go of the document however the loop ends.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationMain.hpp"
+#include "tests/support/TestSystem.hpp"
 #include "platform/app/HeadlessWindow.hpp"
 #include "platform/assets/Assets.hpp"
 #include "platform/core/Error.hpp"
@@ -25,9 +24,7 @@ namespace {
 class StartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-start-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = testsystem::makeTemporaryFolder("zarvo-start-");
     std::filesystem::create_directories(dir_ / "data");
     // An information file without the stage size: Main stops after reading
     // it, which is all the start-up needs here.

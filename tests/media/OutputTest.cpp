@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/core/Bytes.hpp"
+#include "tests/support/TestSystem.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/media/AudioOutput.hpp"
 #include "platform/media/RecordingAudioOutput.hpp"
@@ -109,7 +110,7 @@ TEST_F(Outputs, RecordingToAFolderThatIsNotThereIsAnError) {
 // SDL's dummy driver stands for a device: its thread pulls the mix at the
 // pace of the clock. Only the outcome is checked, never how long it took.
 TEST_F(Outputs, DeviceThreadPullsTheMixAndCompletionsReachThePass) {
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testsystem::setEnvironment("SDL_AUDIODRIVER", "dummy");
   auto device = platform::SdlAudioOutput::open();
   ASSERT_NE(device, nullptr) << "SDL's dummy audio driver should always open";
   auto channel = testsound::constantSound(2205, 100, 100)->play(0, 2);  // 0.1 s
@@ -124,5 +125,5 @@ TEST_F(Outputs, DeviceThreadPullsTheMixAndCompletionsReachThePass) {
   }
   EXPECT_EQ(completions, 1);
   device.reset();
-  ::unsetenv("SDL_AUDIODRIVER");
+  testsystem::removeEnvironment("SDL_AUDIODRIVER");
 }

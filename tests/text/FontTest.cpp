@@ -71,6 +71,24 @@ TEST_F(FontRegistry, AFileThatIsNoFontGivesAFontWithoutAFace) {
   std::filesystem::remove_all(folder);
 }
 
+// Font paths are UTF-8: a font under a folder named with spaces and Japanese
+// opens (FreeType reads it through the system's file, as wide paths on
+// Windows).
+TEST_F(FontRegistry, OpensAFontFileUnderAFolderNamedInAnyLanguage) {
+  const auto folder = std::filesystem::temp_directory_path() / std::filesystem::path(u8"zarvo フォント test") /
+                      std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  const auto copy = folder / std::filesystem::path(u8"ペン.ttf");
+  std::filesystem::copy_file(testfonts::kleeOnePath(), copy, std::filesystem::copy_options::overwrite_existing);
+  const std::u8string utf8 = copy.u8string();
+  std::shared_ptr<Font> font = Font::fromFile(std::string(utf8.begin(), utf8.end()), u"Pen");
+  EXPECT_TRUE(font->hasFace());
+  EXPECT_EQ(font->familyName(), u"Klee One");
+  font.reset();
+  std::error_code ignored;  // cairo may hold the face a while longer
+  std::filesystem::remove_all(folder.parent_path(), ignored);
+}
+
 TEST_F(FontRegistry, ReadsFontsFromBytes) {
   std::optional<platform::Bytes> bytes = platform::readFileBytes(testfonts::kleeOnePath());
   ASSERT_TRUE(bytes);

@@ -1,30 +1,13 @@
 #pragma once
 // The fonts the text tests use: Klee One (Debian's fonts-klee), the pen font
-// of the demo, found through fontconfig so that no path is written down.
+// of the demo, found through the system (tests/support) so that no path is
+// written down in a test.
 
 #include <string>
 
-#include <fontconfig/fontconfig.h>
-
 namespace testfonts {
 
-inline std::string kleeOnePath() {
-  static const std::string path = [] {
-    std::string found;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Klee One:style=Regular"));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_STYLE, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
-    for (int i = 0; fonts && i < fonts->nfont && found.empty(); ++i) {
-      FcChar8* file = nullptr;
-      if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
-        found = reinterpret_cast<const char*>(file);
-    }
-    if (fonts) FcFontSetDestroy(fonts);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    return found;
-  }();
-  return path;
-}
+// The file of Klee One Regular; empty when the machine lacks it.
+std::string kleeOnePath();
 
 }  // namespace testfonts

@@ -182,7 +182,7 @@ struct ThreadFont {
   cairo_font_face_t* cairoFace = nullptr;
   ThreadFont() {
     if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType does not start");
-    if (FT_New_Face(library, penFontFile().c_str(), 0, &face) != 0)
+    if (FT_New_Face(library, penFontFile().string().c_str(), 0, &face) != 0)
       throw std::runtime_error("cannot open the pen font " + penFontFile().string() + " (install fonts-klee)");
     cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
   }

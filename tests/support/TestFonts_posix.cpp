@@ -1,0 +1,26 @@
+#include "tests/text/TestFonts.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+namespace testfonts {
+
+std::string kleeOnePath() {
+  static const std::string path = [] {
+    std::string found;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Klee One:style=Regular"));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_STYLE, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    for (int i = 0; fonts && i < fonts->nfont && found.empty(); ++i) {
+      FcChar8* file = nullptr;
+      if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+        found = reinterpret_cast<const char*>(file);
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+  }();
+  return path;
+}
+
+}  // namespace testfonts

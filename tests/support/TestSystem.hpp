@@ -1,0 +1,28 @@
+#pragma once
+// What tests need from the operating system, the same on every system.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsystem {
+
+// A new, empty folder under the system's temporary folder, its name starting
+// with `prefix`.
+std::filesystem::path makeTemporaryFolder(const std::string& prefix);
+
+// Runs `program` with `arguments` in `workingFolder`, its standard output and
+// standard error written to the two files (empty paths: thrown away). Gives
+// the exit code as a POSIX shell sees it (0-255, so the game's -1 is 255), or
+// 1000 and more when the program could not run or was killed.
+int runProgram(const std::string& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& workingFolder, const std::filesystem::path& out,
+               const std::filesystem::path& err);
+
+// Sets or removes a variable of this process's environment.
+void setEnvironment(const std::string& name, const std::string& value);
+void removeEnvironment(const std::string& name);
+
+int processId();
+
+}  // namespace testsystem
