@@ -51,7 +51,12 @@ Main::Main() {
   mySe = std::make_shared<SePlayer>();
 }
 
-Main::~Main() = default;
+Main::~Main() {
+  // The scene objects look back at Main's fields (the story reader at the
+  // stage button) as they go: let them go while those fields are still here,
+  // not later with the layer, after the fields.
+  if (myStage) myStage->removeChildren();
+}
 
 void Main::construct() {
   platform::trace(u"sound");

@@ -84,15 +84,9 @@ class Game {
     stage_->dispatchEvent(event);
   }
 
-  // Drops what the input left pending, then the game and its stage. The
-  // scene objects come off Main's layer first, so that each goes with Main's
-  // own field while Main is whole: going with the layer, after Main's
-  // fields, the story reader's destructor reaches into a Main that is gone.
+  // Drops what the input left pending, then the game and its stage.
   void stop() {
     platform::PassQueue::clear();
-    // Made also when its construction ended in an error.
-    if (auto main = std::dynamic_pointer_cast<Main>(root_ ? root_->getChildAt(0) : nullptr); main && main->myStage)
-      main->myStage->removeChildren();
     document_.reset();
     root_.reset();
     stage_.reset();
