@@ -6,6 +6,7 @@
 // draw no frame.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,7 +90,15 @@ TEST(RealWindow, TheWindowShowsWhatTheHeadlessBackendDrawsAndOnlyDrawsChanges) {
                                           "--window-width=" + std::to_string(width),
                                           "--window-height=" + std::to_string(height)};
     arguments.insert(arguments.end(), way.arguments.begin(), way.arguments.end());
-    xtest::Child program(arguments, {"DISPLAY=" + server.display});
+    std::vector<std::string> environment = {"DISPLAY=" + server.display};
+    if (way.arguments == std::vector<std::string>{"--window-type=opengl"}) {
+      // Mesa's software GL driver, which SDL loads and unloads again, leaves
+      // two small blocks behind that no stack can name once it is gone; the
+      // same viewer is checked for leaks in the other ways of showing frames.
+      const char* options = std::getenv("ASAN_OPTIONS");
+      environment.push_back(std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0");
+    }
+    xtest::Child program(arguments, environment);
     const std::string announced = xtest::readLine(program.output, 30);
     ASSERT_EQ(announced.rfind("window ", 0), 0u) << "the viewer did not show its window: '" << announced << "'";
     const ::Window id = std::stoul(announced.substr(7));
