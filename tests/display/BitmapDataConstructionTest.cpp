@@ -21,18 +21,10 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Painting.hpp"
+#include "tests/support/Sanitizers.hpp"
 
 using platform::BitmapData;
 using platform::Bytes;
-
-// Sanitizers reserve terabytes of address space, so no limit fits them.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZARVO_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define ZARVO_UNDER_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
