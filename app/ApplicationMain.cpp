@@ -40,7 +40,9 @@ struct ReleaseRunning {
   ~ReleaseRunning() { running = Running(); }
 };
 
-void installAssetDecoders() {
+}  // namespace
+
+void ApplicationMain::installAssetDecoders() {
   platform::AssetDecoders decoders;
   decoders.image = [](const platform::Bytes& bytes) { return platform::BitmapData::fromBytes(bytes); };
   decoders.font = [](const platform::Bytes& bytes) { return platform::Font::fromBytes(bytes); };
@@ -49,8 +51,6 @@ void installAssetDecoders() {
   platform::setAssetDecoders(std::move(decoders));
   platform::installBundleSupport();
 }
-
-}  // namespace
 
 int ApplicationMain::main() { return create(std::nullopt); }
 

@@ -25,6 +25,8 @@ class ApplicationMain {
   static int create(const std::optional<platform::Value>& config);
   // Puts the document class on the stage; called when the preload ends.
   static void start(platform::Stage& stage);
+  // How pictures, fonts, sounds and bundles are read, for every asset load.
+  static void installAssetDecoders();
 
   // The window attributes with their "context" record, as the game gives them.
   static platform::Value windowAttributes();

@@ -37,6 +37,7 @@
 #include "tools/content/Picture.hpp"
 #include "tools/content/WorkingFolder.hpp"
 
+#include "ApplicationMain.hpp"
 #include "DocumentClass.hpp"
 #include "Main.hpp"
 #include "ManifestResources.hpp"
@@ -143,13 +144,7 @@ class Game {
     std::atexit([] { std::filesystem::remove_all(get().folder_); });
 
     application_ = std::make_unique<platform::Application>(std::make_unique<platform::VirtualClock>());
-    platform::AssetDecoders decoders;
-    decoders.image = [](const platform::Bytes& bytes) { return platform::BitmapData::fromBytes(bytes); };
-    decoders.font = [](const platform::Bytes& bytes) { return platform::Font::fromBytes(bytes); };
-    decoders.fontFromFile = [](const std::string& path) { return platform::Font::fromFile(path); };
-    decoders.sound = [](const platform::Bytes& bytes) { return platform::Sound::fromBytes(bytes); };
-    platform::setAssetDecoders(std::move(decoders));
-    platform::installBundleSupport();
+    ApplicationMain::installAssetDecoders();
     ManifestResources::init(std::nullopt);
     // Every library once, as the preloader and the first Main load them;
     // later loads of a loaded library complete on the next pass.
