@@ -22,7 +22,6 @@ struct Registry {
   std::map<String, String> bundlePaths;
   std::map<String, String> libraryPaths;
   BundleReader bundleReader;
-  BundleAhead bundleAhead;
   bool preloading = false;
 };
 
@@ -204,10 +203,6 @@ bool Assets::exists(const String& id, const std::optional<String>& type) {
 
 Assets::LibraryFuture Assets::loadLibrary(const String& name) {
   if (auto library = getLibrary(name)) return library->load();
-  const Registry& state = registry();
-  if (const auto bundle = state.bundlePaths.find(name); bundle != state.bundlePaths.end() && state.bundleAhead) {
-    state.bundleAhead(toUtf8(bundle->second));
-  }
   Promised promise;
   PassQueue::post([name, promise] { runLibraryLoad(name, promise); });
   return promise.future();
@@ -240,8 +235,6 @@ std::map<String, String>& Assets::bundlePaths() { return registry().bundlePaths;
 std::map<String, String>& Assets::libraryPaths() { return registry().libraryPaths; }
 
 void Assets::setBundleReader(BundleReader reader) { registry().bundleReader = std::move(reader); }
-
-void Assets::setBundleAhead(BundleAhead ahead) { registry().bundleAhead = std::move(ahead); }
 
 void Assets::setPreloading(bool preloading) { registry().preloading = preloading; }
 

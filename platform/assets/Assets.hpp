@@ -42,9 +42,7 @@
 //
 // Display thread only. Files are read on the display thread, inside the pass
 // that runs the load's step, which keeps loads deterministic under the
-// virtual clock; what the bundle-ahead hook starts at the request (the
-// bundle support decodes the bundle's pictures on a worker thread) only
-// makes that step shorter.
+// virtual clock.
 //
 // At start-up, before the first load, the application layer plugs in what
 // this area does not link against and fills the tables:
@@ -52,7 +50,6 @@
 //   AssetClasses::registerClass(...)      classes named by "className"
 //   LibraryTypes::registerType(...)       library classes named by "libraryType"
 //   Assets::setBundleReader(...)          bundle bytes to a library
-//   Assets::setBundleAhead(...)           work on a bundle begun at its request
 //   Assets::setRootPath(std::nullopt);    "./"
 //   Assets::bundlePaths()[u"loading"] = Assets::rootPath() + u"lib/loading.zip"; ...
 //   Assets::libraryPaths()[u"default"] = Assets::rootPath() + u"manifest/default.json";
@@ -81,9 +78,6 @@ namespace platform {
 // archive's own errors); a null result fails the load with
 // "Cannot open library \"<name>\"". The bundle area installs it at start-up.
 using BundleReader = std::function<std::shared_ptr<AssetLibrary>(const String& name, const Bytes& archive)>;
-// Told a bundle's file when its load is asked for, before the pass that
-// reads it: may start work on it elsewhere (decoding its pictures ahead).
-using BundleAhead = std::function<void(const std::string& utf8Path)>;
 
 class Assets {
  public:
@@ -116,7 +110,6 @@ class Assets {
   static std::map<String, String>& libraryPaths();
 
   static void setBundleReader(BundleReader reader);
-  static void setBundleAhead(BundleAhead ahead);
 
   // While a preloader runs, a missing library's message says so.
   static void setPreloading(bool preloading);

@@ -134,10 +134,8 @@ BitmapData::~BitmapData() {
 }
 
 std::shared_ptr<BitmapData> BitmapData::fromBytes(const Bytes& bytes) {
-  std::optional<std::shared_ptr<BitmapData>> ahead = DecodedPictures::take(bytes);
-  std::shared_ptr<BitmapData> picture = ahead ? *ahead : decoded(bytes);
+  std::shared_ptr<BitmapData> picture = DecodedPictures::pictureOf(bytes);
   if (!picture) return std::make_shared<BitmapData>(0, 0, true, 0);
-  if (!ahead) picture->markChanged();
   return picture;
 }
 

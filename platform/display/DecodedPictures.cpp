@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/PassQueue.hpp"
 #include "platform/core/SystemFiles.hpp"
 #include "platform/display/BitmapData.hpp"
 
@@ -63,12 +64,18 @@ std::vector<std::string> pictureFilesOf(const std::filesystem::path& folder) {
 struct Entry {
   size_t hash = 0;
   Bytes bytes;
-  bool once = false;  // handed over to the first taker, else copied
   bool ready = false;
   std::shared_ptr<BitmapData> picture;  // null when the bytes hold none
   size_t size = 0;  // bytes of pixels
   uint64_t lastUse = 0;
   int waiting = 0;  // takers waiting for it: it stays until they have it
+  // Being decoded by a caller of fromBytes (whose bytes these are), so the
+  // worker leaves it alone; removed when the caller has its picture.
+  const Bytes* claimedBy = nullptr;
+
+  bool holds(size_t otherHash, const Bytes& other) const {
+    return hash == otherHash && (claimedBy ? *claimedBy : bytes) == other;
+  }
 };
 
 size_t pixelBytes(const std::shared_ptr<BitmapData>& picture) {
@@ -102,10 +109,6 @@ class DecodedPictures::Ahead {
     wake_.notify_all();
   }
 
-  void decodeOnce(Bytes bytes) {
-    add([this, bytes = std::move(bytes)]() mutable { decode(std::move(bytes), true); });
-  }
-
   void decodeFolder(const std::string& fileInFolder) {
     const std::filesystem::path folder = fromUtf8Path(fileInFolder).parent_path();
     const std::string key = toUtf8Path(folder.empty() ? std::filesystem::path(".") : folder);
@@ -113,35 +116,61 @@ class DecodedPictures::Ahead {
       std::lock_guard<std::mutex> hold(lock_);
       if (!folders_.insert(key).second) return;
     }
-    add([this, key] {
-      for (const std::string& path : pictureFilesOf(fromUtf8Path(key))) {
-        if (full()) return;
-        if (auto bytes = readWholeFile(path)) decode(std::move(*bytes), false);
-      }
+    // From the next pass on: the pass that asked has work of its own, and
+    // the pictures are for later ones.
+    PassQueue::post([this, key] {
+      add([this, key] {
+        for (const std::string& path : pictureFilesOf(fromUtf8Path(key))) {
+          if (full()) return;
+          if (auto bytes = readWholeFile(path)) decode(std::move(*bytes));
+        }
+      });
     });
   }
 
-  std::optional<std::shared_ptr<BitmapData>> take(const Bytes& bytes) {
+  // The picture decoded ahead, or else decoded here; null when the bytes
+  // hold none.
+  std::shared_ptr<BitmapData> pictureOf(const Bytes& bytes) {
     const size_t hash = hashOf(bytes);
     std::unique_lock<std::mutex> hold(lock_);
-    const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [&](const Entry& entry) { return entry.hash == hash && entry.bytes == bytes; });
-    if (found == entries_.end()) return std::nullopt;
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+      return !entry.claimedBy && entry.holds(hash, bytes);
+    });
+    if (found == entries_.end()) {
+      // Claimed while it is decoded here, so that the worker does not decode
+      // the same picture at the same time.
+      Entry claim;
+      claim.hash = hash;
+      claim.claimedBy = &bytes;
+      entries_.push_back(std::move(claim));
+      const auto claimed = std::prev(entries_.end());
+      hold.unlock();
+      std::shared_ptr<BitmapData> picture;
+      try {
+        picture = decodeFresh(bytes);
+      } catch (...) {
+        unclaim(claimed);
+        throw;
+      }
+      unclaim(claimed);
+      if (picture) picture->markChanged();
+      return picture;
+    }
     // Entries are dropped only once ready and not waited for, so the
     // iterator stays valid.
     ++found->waiting;
     wake_.wait(hold, [&] { return found->ready; });
     --found->waiting;
     // The picture itself is handed over: its memory is touched already,
-    // which a copy's is not (a first touch of fresh pages costs about as
-    // much as the decode). A kept one is decoded again, for the next time.
+    // which a copy's is not (on a virtual machine a first touch of fresh
+    // pages can cost as much as the decode). It is decoded again, for the
+    // next time.
     std::shared_ptr<BitmapData> picture = found->picture;
-    const bool keep = !found->once;
     held_ -= found->size;
-    Bytes again = keep ? std::move(found->bytes) : Bytes();
+    Bytes again = std::move(found->bytes);
     entries_.erase(found);
     hold.unlock();
-    if (keep) add([this, again = std::move(again)]() mutable { decode(std::move(again), false); });
+    add([this, again = std::move(again)]() mutable { decode(std::move(again)); });
     if (picture) picture->markChanged();
     return picture;
   }
@@ -166,7 +195,7 @@ class DecodedPictures::Ahead {
     std::unique_lock<std::mutex> hold(lock_);
     jobs_.clear();
     wake_.wait(hold, [this] { return !busy_; });
-    entries_.clear();
+    entries_.remove_if([](const Entry& entry) { return !entry.claimedBy; });
     folders_.clear();
     held_ = 0;
   }
@@ -189,25 +218,28 @@ class DecodedPictures::Ahead {
     }
   }
 
+  void unclaim(std::list<Entry>::iterator claimed) {
+    std::lock_guard<std::mutex> hold(lock_);
+    entries_.erase(claimed);
+  }
+
   bool full() {
     std::lock_guard<std::mutex> hold(lock_);
     return held_ >= budget_;
   }
 
   // On the decoding thread.
-  void decode(Bytes bytes, bool once) {
+  void decode(Bytes bytes) {
     const size_t hash = hashOf(bytes);
     std::list<Entry>::iterator entry;
     {
       std::lock_guard<std::mutex> hold(lock_);
-      const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& known) {
-        return known.hash == hash && known.bytes == bytes;
-      });
+      const bool known =
+          std::any_of(entries_.begin(), entries_.end(), [&](const Entry& known) { return known.holds(hash, bytes); });
       if (known) return;
       Entry added;
       added.hash = hash;
       added.bytes = std::move(bytes);
-      added.once = once;
       entries_.push_back(std::move(added));
       entry = std::prev(entries_.end());
     }
@@ -255,13 +287,7 @@ class DecodedPictures::Ahead {
 
 std::shared_ptr<BitmapData> DecodedPictures::decodeFresh(const Bytes& bytes) { return BitmapData::decoded(bytes); }
 
-void DecodedPictures::decodeOnceAhead(const Bytes& bytes) {
-  if (startsAsPicture(bytes.data(), bytes.size())) Ahead::shared().decodeOnce(bytes);
-}
-
 void DecodedPictures::decodeFolderAhead(const std::string& fileInFolder) { Ahead::shared().decodeFolder(fileInFolder); }
-
-void DecodedPictures::runAhead(std::function<void()> work) { Ahead::shared().add(std::move(work)); }
 
 bool DecodedPictures::waitUntilIdle(std::chrono::steady_clock::time_point deadline) {
   return Ahead::shared().waitUntilIdle(deadline);
@@ -273,8 +299,6 @@ void DecodedPictures::setBudget(size_t bytes) { Ahead::shared().setBudget(bytes)
 
 void DecodedPictures::clear() { Ahead::shared().clear(); }
 
-std::optional<std::shared_ptr<BitmapData>> DecodedPictures::take(const Bytes& bytes) {
-  return Ahead::shared().take(bytes);
-}
+std::shared_ptr<BitmapData> DecodedPictures::pictureOf(const Bytes& bytes) { return Ahead::shared().pictureOf(bytes); }
 
 }  // namespace platform

@@ -10,24 +10,20 @@
 // ahead gives its new picture, and every fromBytes still gives a picture of
 // its own, whose pixels and state are those of a fresh decode.
 //
-// fromBytes takes the picture decoded ahead itself, not a copy: its memory
-// has been touched already, and a first touch of fresh memory costs about as
-// much as the decode. Two kinds:
-// - decodeOnceAhead: bytes that will be decoded once (the pictures of a
-//   library being loaded); gone once taken.
-// - decodeFolderAhead: the picture files of a folder, once a file of it is
-//   read; a picture taken is decoded again ahead, so that a picture shown
-//   again is ready again.
-// Everything held counts against one budget of pixel memory; a picture
-// decoded ahead past it makes room by dropping the least recently used.
+// The pictures decoded ahead are those of a folder from which a picture file
+// has been read (decodeFolderAhead): the pictures beside it are likely
+// next. fromBytes takes the picture decoded ahead itself, not a copy (its
+// memory is touched already, and on a virtual machine a first touch of
+// fresh pages can cost as much as the decode), and it is decoded again
+// ahead, so that a picture shown again is ready again. What is held keeps
+// to a budget of pixel memory; a picture decoded past it makes room by
+// dropping the least recently used.
 //
 // Thread-safe.
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/core/Bytes.hpp"
@@ -38,19 +34,13 @@ class BitmapData;
 
 class DecodedPictures {
  public:
-  // Decodes the bytes ahead, for a single fromBytes, when they begin as a
-  // PNG or a JPEG does (anything else is left alone).
-  static void decodeOnceAhead(const Bytes& bytes);
-
   // The first call for a folder (that of the file at the UTF-8 path)
   // decodes ahead every picture file in it (a PNG or a JPEG, known by its
   // first bytes), in the order of their names, for as long as the budget
-  // has room. Later calls for the same folder do nothing.
+  // has room, starting from the next pass of the application loop (the
+  // pass that asks has work of its own). Later calls for the same folder do
+  // nothing.
   static void decodeFolderAhead(const std::string& fileInFolder);
-
-  // Runs the work on the decoding thread, after what is there already (say,
-  // reading an archive to hand its pictures to decodeOnceAhead).
-  static void runAhead(std::function<void()> work);
 
   // Waits until nothing is left to decode, or until the deadline; whether
   // nothing is left. A loop that paces its passes gives the decoding thread
@@ -65,10 +55,10 @@ class DecodedPictures {
   // Forgets every picture and folder, after the work in hand; for tests.
   static void clear();
 
-  // For BitmapData::fromBytes: the picture of these bytes decoded ahead,
-  // waiting for it when it is being decoded, as fromBytes would give it
-  // (null: the bytes hold no picture); nothing when none is known.
-  static std::optional<std::shared_ptr<BitmapData>> take(const Bytes& bytes);
+  // For BitmapData::fromBytes: the picture of these bytes decoded ahead
+  // (waiting for it when it is being decoded), or else decoded now, as
+  // fromBytes gives it; null when the bytes hold no picture.
+  static std::shared_ptr<BitmapData> pictureOf(const Bytes& bytes);
 
  private:
   class Ahead;

@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
-#include "platform/assets/AssetDecoders.hpp"
 #include "platform/assets/AssetTypes.hpp"
-#include "platform/display/BitmapData.hpp"
-#include "platform/display/DecodedPictures.hpp"
 #include "platform/bundle/AnimateLibrary.hpp"
 #include "platform/core/Error.hpp"
 #include "tests/bundle/BundleFixture.hpp"
@@ -43,28 +38,6 @@ TEST_F(BundleLibrary, ClipLibraryReadsItsDescriptionAndAssetsByType) {
   EXPECT_FALSE(Assets::exists(u"stage:data/t.txt", AssetTypes::IMAGE));
   EXPECT_EQ(*Assets::getText(u"stage:data/t.txt"), u"文");
   EXPECT_TRUE(Assets::exists(u"stage:", AssetTypes::MOVIE_CLIP));
-}
-
-// The pictures of a bundle are decoded on the worker from the request on;
-// the load, a pass later, takes them from there.
-TEST_F(BundleLibrary, PicturesAreDecodedAheadFromTheRequestAndTakenByTheLoad) {
-  AssetDecoders decoders;
-  decoders.image = [](const Bytes& bytes) { return BitmapData::fromBytes(bytes); };
-  setAssetDecoders(decoders);
-  DecodedPictures::clear();
-  const Bytes picture = BitmapData(20, 10, true, 0xFF00FF00).encodePng();
-  addBundle("pictures", clipBundle(R"({"frameRate": 24, "root": 0, "symbols": [{"type": 5, "id": 1, "frames": [{}]}]})",
-                                   {{.name = "img/a.png", .data = picture}},
-                                   R"(, {"id": "a", "path": "img/a.png", "type": "IMAGE"})"));
-  bool loaded = false;
-  Assets::loadLibrary(u"pictures").onComplete([&](const std::shared_ptr<AssetLibrary>&) { loaded = true; });
-  ASSERT_TRUE(DecodedPictures::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
-  EXPECT_EQ(DecodedPictures::heldBytes(), 20u * 10 * 4);
-  settle();
-  EXPECT_TRUE(loaded);
-  EXPECT_EQ(DecodedPictures::heldBytes(), 0u);
-  EXPECT_EQ(Assets::getBitmapData(u"pictures:a")->getPixel32(19, 9), 0xFF00FF00u);
-  setAssetDecoders({});
 }
 
 TEST_F(BundleLibrary, ArchiveWithoutAssetListIsAPlainLibraryOfBinaries) {

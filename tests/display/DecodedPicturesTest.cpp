@@ -1,6 +1,7 @@
-// Pictures decoded ahead on the worker thread: what fromBytes gives from
-// them is what a fresh decode of the same bytes gives, a new picture every
-// time; only pictures are decoded, the bytes decide (a changed file is
+// Pictures decoded ahead on the worker thread, those of a folder once a
+// file of it is read: what fromBytes gives from them is what a fresh decode
+// of the same bytes gives, a new picture every time; only pictures are
+// decoded, from the next pass on; the bytes decide (a changed file is
 // decoded afresh), and the memory held keeps to the budget. Large pictures,
 // which live in memory of their own, start clear and keep their pixels.
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/PassQueue.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/DecodedPictures.hpp"
 #include "platform/display/PixelMemory.hpp"
@@ -62,11 +64,19 @@ void expectSamePicture(const BitmapData& got, const BitmapData& fresh) {
 
 void settle() { ASSERT_TRUE(DecodedPictures::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30))); }
 
+// The next pass's deliveries, then whatever they gave the worker.
+void nextPass() {
+  platform::PassQueue::beginPass();
+  platform::PassQueue::deliver();
+  settle();
+}
+
 size_t pixelBytes(int width, int height) { return size_t(width) * height * 4; }
 
 class DecodedPicturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    platform::PassQueue::clear();
     DecodedPictures::clear();
     folder_ = std::filesystem::temp_directory_path() /
               ("zarvo-ahead-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
@@ -99,6 +109,8 @@ TEST_F(DecodedPicturesTest, AFolderIsDecodedAheadOnceAndEachPictureTakenIsAFresh
 
   DecodedPictures::decodeFolderAhead(first);
   settle();
+  EXPECT_EQ(DecodedPictures::heldBytes(), 0u);
+  nextPass();
   EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(64, 48) + pixelBytes(30, 70));
 
   for (int round = 0; round < 2; ++round) {
@@ -107,8 +119,10 @@ TEST_F(DecodedPicturesTest, AFolderIsDecodedAheadOnceAndEachPictureTakenIsAFresh
     const auto b = BitmapData::fromBytes(translucent);
     expectSamePicture(*a, *freshOpaque);
     expectSamePicture(*b, *freshTranslucent);
-    EXPECT_NE(a, BitmapData::fromBytes(opaque));
+    EXPECT_EQ(DecodedPictures::heldBytes(), 0u);
     // A picture taken is decoded again for the next time.
+    settle();
+    EXPECT_NE(a, BitmapData::fromBytes(opaque));
     settle();
     EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(64, 48) + pixelBytes(30, 70));
   }
@@ -118,7 +132,7 @@ TEST_F(DecodedPicturesTest, AFolderIsDecodedAheadOnceAndEachPictureTakenIsAFresh
   const Bytes later = pictureBytes(10, 10, 3);
   write("c.png", later);
   DecodedPictures::decodeFolderAhead(first);
-  settle();
+  nextPass();
   EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(64, 48) + pixelBytes(30, 70));
   EXPECT_EQ(BitmapData::fromBytes(later)->width(), 10);
 }
@@ -126,7 +140,7 @@ TEST_F(DecodedPicturesTest, AFolderIsDecodedAheadOnceAndEachPictureTakenIsAFresh
 TEST_F(DecodedPicturesTest, TheBytesDecideSoAChangedFileGivesItsNewPicture) {
   const std::string path = write("a.pdat", pictureBytes(40, 40, 1));
   DecodedPictures::decodeFolderAhead(path);
-  settle();
+  nextPass();
   const Bytes changed = pictureBytes(40, 40, 9);
   const auto fresh = BitmapData::fromBytes(changed);
   write("a.pdat", changed);
@@ -135,48 +149,29 @@ TEST_F(DecodedPicturesTest, TheBytesDecideSoAChangedFileGivesItsNewPicture) {
   EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(40, 40));
 }
 
-TEST_F(DecodedPicturesTest, PicturesDecodedOnceAheadAreHandedOverOnce) {
-  const Bytes bytes = pictureBytes(50, 20, 4);
-  const auto fresh = BitmapData::fromBytes(bytes);
-  DecodedPictures::decodeOnceAhead(bytes);
-  DecodedPictures::decodeOnceAhead(Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
-  // A PNG signature with nothing after it is a picture that fails.
-  DecodedPictures::decodeOnceAhead(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
-  settle();
-  EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(50, 20));
-
-  expectSamePicture(*BitmapData::fromBytes(bytes), *fresh);
-  EXPECT_EQ(DecodedPictures::heldBytes(), 0u);
-  expectSamePicture(*BitmapData::fromBytes(bytes), *fresh);
-  const auto failed = BitmapData::fromBytes(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
-  EXPECT_EQ(failed->width(), 0);
-  EXPECT_EQ(failed->height(), 0);
-}
-
-TEST_F(DecodedPicturesTest, TheBudgetDropsTheLeastRecentlyUsedPictures) {
+TEST_F(DecodedPicturesTest, TheBudgetKeepsTheFolderDecodeShortAndDropsTheLeastRecentlyUsed) {
   DecodedPictures::setBudget(2 * pixelBytes(32, 32));
   std::vector<Bytes> pictures;
+  std::vector<std::string> paths;
   for (int i = 0; i < 3; ++i) {
     pictures.push_back(pictureBytes(32, 32, 10 + i));
-    DecodedPictures::decodeOnceAhead(pictures.back());
+    paths.push_back(write(std::string(1, char('a' + i)) + ".png", pictures.back()));
   }
-  settle();
-  EXPECT_EQ(DecodedPictures::heldBytes(), 2 * pixelBytes(32, 32));
-  // The first was dropped: it is decoded when asked for, and nothing held
-  // goes; the last is handed over.
-  EXPECT_EQ(BitmapData::fromBytes(pictures[0])->width(), 32);
+  DecodedPictures::decodeFolderAhead(paths[0]);
+  nextPass();
+  // a and b fill the budget; c is not decoded.
   EXPECT_EQ(DecodedPictures::heldBytes(), 2 * pixelBytes(32, 32));
   EXPECT_EQ(BitmapData::fromBytes(pictures[2])->width(), 32);
-  EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(32, 32));
+  EXPECT_EQ(DecodedPictures::heldBytes(), 2 * pixelBytes(32, 32));
 
-  // A folder is decoded only as far as the budget has room.
-  DecodedPictures::clear();
-  DecodedPictures::setBudget(pixelBytes(32, 32));
-  const std::string first = write("a.png", pictures[0]);
-  write("b.png", pictures[1]);
-  write("c.png", pictures[2]);
-  DecodedPictures::decodeFolderAhead(first);
+  // Taking b decodes it again; a, used least recently, makes room for it
+  // when the budget shrinks to one picture.
+  DecodedPictures::setBudget(pixelBytes(32, 32) + 1);
+  EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(32, 32));
+  EXPECT_EQ(BitmapData::fromBytes(pictures[1])->width(), 32);
   settle();
+  EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(32, 32));
+  expectSamePicture(*BitmapData::fromBytes(pictures[0]), *BitmapData::fromBytes(pictures[0]));
   EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(32, 32));
 }
 
