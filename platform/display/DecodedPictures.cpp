@@ -121,7 +121,7 @@ class DecodedPictures::Ahead {
     PassQueue::post([this, key] {
       add([this, key] {
         for (const std::string& path : pictureFilesOf(fromUtf8Path(key))) {
-          if (full()) return;
+          if (fullOrStopping()) return;
           if (auto bytes = readWholeFile(path)) decode(std::move(*bytes));
         }
       });
@@ -223,9 +223,9 @@ class DecodedPictures::Ahead {
     entries_.erase(claimed);
   }
 
-  bool full() {
+  bool fullOrStopping() {
     std::lock_guard<std::mutex> hold(lock_);
-    return held_ >= budget_;
+    return held_ >= budget_ || stopping_;
   }
 
   // On the decoding thread.
