@@ -8,6 +8,7 @@
 #include "platform/core/Bytes.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/display/DecodedPictures.hpp"
 
 using platform::String;
 
@@ -36,6 +37,9 @@ String errorText(const std::exception& failure) {
 }  // namespace
 
 std::shared_ptr<platform::BitmapData> SaveAndLoad::getImage(const String& path) {
+  // The pictures beside this one are likely next: they are decoded ahead,
+  // and the decode below takes them ready when their turn comes.
+  platform::DecodedPictures::decodeFolderAhead(platform::toUtf8(path));
   return platform::BitmapData::fromBytes(fileContents(path));
 }
 

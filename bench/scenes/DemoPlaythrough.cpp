@@ -5,6 +5,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "platform/display/DecodedPictures.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/time/VirtualClock.hpp"
 #include "tools/content/Demo.hpp"
@@ -147,6 +148,9 @@ int DemoPlaythrough::exec(platform::Application& application) {
     application.runPass();
     const double processor = threadNanoseconds() - processorStart;
     const auto end = std::chrono::steady_clock::now();
+    // The real window waits for the next pass here: the pictures decoded
+    // ahead get that time, as far as they need it.
+    platform::DecodedPictures::waitUntilIdle(start + std::chrono::microseconds(static_cast<long long>(passTime * 1000)));
     audio_.advance(passTime);
     main = findMain();
     const std::string scene = main ? sceneOf(*main) : "loading";

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
+#include "platform/display/DecodedPictures.hpp"
 #include "platform/display/DisplayChanges.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/ImageDecoder.hpp"
 #include "platform/display/Painting.hpp"
+#include "platform/display/PixelMemory.hpp"
 #include "platform/display/RenderState.hpp"
 
 namespace platform {
@@ -56,7 +58,40 @@ uint32_t scaleAlpha(uint32_t pixel, uint32_t alpha) {
 
 // cairo gives a surface in an error state, with no pixels, when it cannot
 // make one (out of memory): that ends the program with a message.
+struct LargePixels {
+  void* memory;
+  size_t bytes;
+};
+const cairo_user_data_key_t largePixelsKey{};
+
+void releaseLargePixels(void* data) {
+  auto* pixels = static_cast<LargePixels*>(data);
+  PixelMemory::release(pixels->memory, pixels->bytes);
+  delete pixels;
+}
+
+// A surface over large-picture memory (PixelMemory), or null.
+cairo_surface_t* createLargeSurface(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (stride <= 0) return nullptr;
+  const size_t bytes = size_t(stride) * size_t(height);
+  if (bytes < PixelMemory::largeBytes) return nullptr;
+  void* memory = PixelMemory::allocate(bytes);
+  if (!memory) return nullptr;
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(memory), CAIRO_FORMAT_ARGB32, width, height, stride);
+  auto* owned = new LargePixels{memory, bytes};
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &largePixelsKey, owned, releaseLargePixels) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    releaseLargePixels(owned);
+    return nullptr;
+  }
+  return surface;
+}
+
 cairo_surface_t* createSurface(int width, int height) {
+  if (cairo_surface_t* large = createLargeSurface(width, height)) return large;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   const cairo_status_t status = cairo_surface_status(surface);
   if (status == CAIRO_STATUS_SUCCESS) return surface;
@@ -99,6 +134,12 @@ BitmapData::~BitmapData() {
 }
 
 std::shared_ptr<BitmapData> BitmapData::fromBytes(const Bytes& bytes) {
+  std::shared_ptr<BitmapData> picture = DecodedPictures::pictureOf(bytes);
+  if (!picture) return std::make_shared<BitmapData>(0, 0, true, 0);
+  return picture;
+}
+
+std::shared_ptr<BitmapData> BitmapData::decoded(const Bytes& bytes) {
   // The decoder writes each pixel once, premultiplied, into the surface.
   std::shared_ptr<BitmapData> picture;
   const auto target = [&picture](int width, int height) {
@@ -107,8 +148,7 @@ std::shared_ptr<BitmapData> BitmapData::fromBytes(const Bytes& bytes) {
     cairo_surface_flush(picture->surface_);
     return PixelTarget{picture->row(0), cairo_image_surface_get_stride(picture->surface_) / 4};
   };
-  if (!decodeImage(bytes, maxSide, maxPixels, target) || !picture) return std::make_shared<BitmapData>(0, 0, true, 0);
-  picture->markChanged();
+  if (!decodeImage(bytes, maxSide, maxPixels, target)) return nullptr;
   return picture;
 }
 

@@ -112,6 +112,12 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   const cairo_region_t* paintedArea() const;
 
  private:
+  friend class DecodedPictures;
+
+  // The picture the bytes hold, not yet marked as changed; null when they
+  // hold none. Safe on any thread.
+  static std::shared_ptr<BitmapData> decoded(const Bytes& bytes);
+
   // A picture of a valid size (or 0 x 0) whose pixels the caller writes.
   struct Unfilled {};
   BitmapData(int width, int height, bool transparent, Unfilled);

@@ -1,7 +1,11 @@
 #include "platform/text/FontFace.hpp"
 
+#include <filesystem>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <system_error>
+#include <tuple>
 
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -92,18 +96,63 @@ std::shared_ptr<FontFace> FontFace::fromBytes(Bytes bytes, int index) {
   return std::shared_ptr<FontFace>(new FontFace(std::move(handle)));
 }
 
+namespace {
+
+// A font file as it is now: where it is (made absolute and plain), which
+// face, and its size and time of change, so that a file replaced since is
+// read again.
+struct OpenedFile {
+  std::string path;
+  int index = 0;
+  std::uint64_t size = 0;
+  std::int64_t changed = 0;
+  bool operator<(const OpenedFile& other) const {
+    return std::tie(path, index, size, changed) < std::tie(other.path, other.index, other.size, other.changed);
+  }
+};
+
+OpenedFile openedFile(const std::string& path, int index, std::uint64_t size) {
+  std::error_code failed;
+  const std::filesystem::path given(std::u8string(path.begin(), path.end()));
+  const std::u8string absolute = std::filesystem::absolute(given, failed).lexically_normal().generic_u8string();
+  const auto changed = std::filesystem::last_write_time(given, failed);
+  return {std::string(absolute.begin(), absolute.end()), index, size,
+          failed ? 0 : static_cast<std::int64_t>(changed.time_since_epoch().count())};
+}
+
+// The faces read from files, while something still uses them: a font file
+// named twice (by the game's font class and by its asset entry, say) is
+// parsed once.
+struct OpenedFaces {
+  std::mutex lock;
+  std::map<OpenedFile, std::weak_ptr<FontFace>> faces;
+};
+
+OpenedFaces& openedFaces() {
+  static OpenedFaces instance;
+  return instance;
+}
+
+}  // namespace
+
 std::shared_ptr<FontFace> FontFace::fromFile(const std::string& path, int index) {
   if (index < 0) return nullptr;
   auto handle = std::make_shared<Handle>();
   handle->file = SystemFile::openForReading(path);
   // FreeType's stream sizes are unsigned long, 32 bits on Windows.
   if (!handle->file || handle->file->size() > std::numeric_limits<unsigned long>::max()) return nullptr;
+  const OpenedFile opened = openedFile(path, index, handle->file->size());
+  OpenedFaces& cache = openedFaces();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  if (auto known = cache.faces[opened].lock()) return known;
   handle->stream.size = static_cast<unsigned long>(handle->file->size());
   handle->stream.descriptor.pointer = handle->file.get();
   handle->stream.read = readFontFile;
   handle->face = openFace(nullptr, &handle->stream, index);
   if (!handle->face || !FT_IS_SCALABLE(handle->face) || handle->face->units_per_EM == 0) return nullptr;
-  return std::shared_ptr<FontFace>(new FontFace(std::move(handle)));
+  std::shared_ptr<FontFace> face(new FontFace(std::move(handle)));
+  cache.faces[opened] = face;
+  return face;
 }
 
 FontFace::FontFace(std::shared_ptr<Handle> handle) : handle_(std::move(handle)) {

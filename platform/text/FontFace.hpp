@@ -20,6 +20,8 @@ class FontFace {
   // Opens the face at `index` of a font file's bytes; null when FreeType
   // cannot read them or the face has no scalable outlines.
   static std::shared_ptr<FontFace> fromBytes(Bytes bytes, int index = 0);
+  // A file whose face is still in use elsewhere (the same file and face,
+  // unchanged since) gives that face again instead of parsing it anew.
   static std::shared_ptr<FontFace> fromFile(const std::string& path, int index = 0);
 
   ~FontFace();

@@ -7,6 +7,7 @@
 
 #include "platform/core/Bytes.hpp"
 #include "platform/text/Font.hpp"
+#include "platform/text/FontFace.hpp"
 #include "TestFonts.hpp"
 
 using platform::Font;
@@ -87,6 +88,37 @@ TEST_F(FontRegistry, OpensAFontFileUnderAFolderNamedInAnyLanguage) {
   font.reset();
   std::error_code ignored;  // cairo may hold the face a while longer
   std::filesystem::remove_all(folder.parent_path(), ignored);
+}
+
+// The pen font is named twice at start-up, by the game's font class and by
+// its asset entry: a file whose face is in use is parsed once, however its
+// path is written. Another file, or the same file changed, is read anew.
+TEST_F(FontRegistry, AFontFileInUseIsParsedOnce) {
+  const auto folder = std::filesystem::temp_directory_path() / ("zarvo-font-once-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto copy = folder / "pen.ttf";
+  std::filesystem::copy_file(testfonts::kleeOnePath(), copy, std::filesystem::copy_options::overwrite_existing);
+
+  std::shared_ptr<Font> first = Font::fromFile(copy.string(), u"Pen");
+  std::shared_ptr<Font> second = Font::fromFile((folder / "." / "pen.ttf").string(), u"PenAgain");
+  ASSERT_TRUE(first->hasFace());
+  EXPECT_EQ(first->face(), second->face());
+  EXPECT_EQ(second->fontName(), u"PenAgain");
+  EXPECT_NE(Font::fromFile(testfonts::kleeOnePath())->face(), first->face());
+
+  std::ofstream(copy, std::ios::binary | std::ios::app).put('\0');
+  std::shared_ptr<Font> changed = Font::fromFile(copy.string(), u"Pen");
+  ASSERT_TRUE(changed->hasFace());
+  EXPECT_NE(changed->face(), first->face());
+
+  // Once nothing uses a face, it goes.
+  std::weak_ptr<platform::FontFace> gone = changed->face();
+  changed.reset();
+  EXPECT_TRUE(gone.expired());
+  first.reset();
+  second.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(FontRegistry, ReadsFontsFromBytes) {

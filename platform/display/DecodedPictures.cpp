@@ -1,0 +1,304 @@
+#include "platform/display/DecodedPictures.hpp"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/core/PassQueue.hpp"
+#include "platform/core/SystemFiles.hpp"
+#include "platform/display/BitmapData.hpp"
+
+namespace platform {
+
+namespace {
+
+// Files larger than this are not looked at as pictures of a folder.
+constexpr std::uint64_t largestFolderFile = 32ull << 20;
+
+size_t hashOf(const Bytes& bytes) {
+  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool startsAsPicture(const uint8_t* head, size_t size) {
+  static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size >= 8 && std::memcmp(head, png, 8) == 0) return true;
+  return size >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
+std::filesystem::path fromUtf8Path(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string toUtf8Path(const std::filesystem::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The picture files of a folder, by name; a folder that cannot be read has
+// none.
+std::vector<std::string> pictureFilesOf(const std::filesystem::path& folder) {
+  std::vector<std::string> files;
+  std::error_code failed;
+  for (std::filesystem::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed)) {
+    if (!it->is_regular_file(failed) || failed) continue;
+    const std::string path = toUtf8Path(it->path());
+    const auto file = SystemFile::openForReading(path);
+    if (!file || file->size() > largestFolderFile) continue;
+    uint8_t head[8] = {};
+    const auto read = file->readAt(0, head, sizeof head);
+    if (read && startsAsPicture(head, *read)) files.push_back(path);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+struct Entry {
+  size_t hash = 0;
+  Bytes bytes;
+  bool ready = false;
+  std::shared_ptr<BitmapData> picture;  // null when the bytes hold none
+  size_t size = 0;  // bytes of pixels
+  uint64_t lastUse = 0;
+  int waiting = 0;  // takers waiting for it: it stays until they have it
+  // Being decoded by a caller of fromBytes (whose bytes these are), so the
+  // worker leaves it alone; removed when the caller has its picture.
+  const Bytes* claimedBy = nullptr;
+
+  bool holds(size_t otherHash, const Bytes& other) const {
+    return hash == otherHash && (claimedBy ? *claimedBy : bytes) == other;
+  }
+};
+
+size_t pixelBytes(const std::shared_ptr<BitmapData>& picture) {
+  return picture ? size_t(picture->width()) * size_t(picture->height()) * 4 : 0;
+}
+
+}  // namespace
+
+class DecodedPictures::Ahead {
+ public:
+  static Ahead& shared() {
+    static Ahead instance;
+    return instance;
+  }
+
+  ~Ahead() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void add(std::function<void()> work) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      jobs_.push_back(std::move(work));
+      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    wake_.notify_all();
+  }
+
+  void decodeFolder(const std::string& fileInFolder) {
+    const std::filesystem::path folder = fromUtf8Path(fileInFolder).parent_path();
+    const std::string key = toUtf8Path(folder.empty() ? std::filesystem::path(".") : folder);
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!folders_.insert(key).second) return;
+    }
+    // From the next pass on: the pass that asked has work of its own, and
+    // the pictures are for later ones.
+    PassQueue::post([this, key] {
+      add([this, key] {
+        for (const std::string& path : pictureFilesOf(fromUtf8Path(key))) {
+          if (fullOrStopping()) return;
+          if (auto bytes = readWholeFile(path)) decode(std::move(*bytes));
+        }
+      });
+    });
+  }
+
+  // The picture decoded ahead, or else decoded here; null when the bytes
+  // hold none.
+  std::shared_ptr<BitmapData> pictureOf(const Bytes& bytes) {
+    const size_t hash = hashOf(bytes);
+    std::unique_lock<std::mutex> hold(lock_);
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+      return !entry.claimedBy && entry.holds(hash, bytes);
+    });
+    if (found == entries_.end()) {
+      // Claimed while it is decoded here, so that the worker does not decode
+      // the same picture at the same time.
+      Entry claim;
+      claim.hash = hash;
+      claim.claimedBy = &bytes;
+      entries_.push_back(std::move(claim));
+      const auto claimed = std::prev(entries_.end());
+      hold.unlock();
+      std::shared_ptr<BitmapData> picture;
+      try {
+        picture = decodeFresh(bytes);
+      } catch (...) {
+        unclaim(claimed);
+        throw;
+      }
+      unclaim(claimed);
+      if (picture) picture->markChanged();
+      return picture;
+    }
+    // Entries are dropped only once ready and not waited for, so the
+    // iterator stays valid.
+    ++found->waiting;
+    wake_.wait(hold, [&] { return found->ready; });
+    --found->waiting;
+    // The picture itself is handed over: its memory is touched already,
+    // which a copy's is not (on a virtual machine a first touch of fresh
+    // pages can cost as much as the decode). It is decoded again, for the
+    // next time.
+    std::shared_ptr<BitmapData> picture = found->picture;
+    held_ -= found->size;
+    Bytes again = std::move(found->bytes);
+    entries_.erase(found);
+    hold.unlock();
+    add([this, again = std::move(again)]() mutable { decode(std::move(again)); });
+    if (picture) picture->markChanged();
+    return picture;
+  }
+
+  bool waitUntilIdle(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return wake_.wait_until(hold, deadline, [this] { return jobs_.empty() && !busy_; });
+  }
+
+  size_t held() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return held_;
+  }
+
+  void setBudget(size_t bytes) {
+    std::lock_guard<std::mutex> hold(lock_);
+    budget_ = bytes;
+    makeRoom(nullptr);
+  }
+
+  void clear() {
+    std::unique_lock<std::mutex> hold(lock_);
+    jobs_.clear();
+    wake_.wait(hold, [this] { return !busy_; });
+    entries_.remove_if([](const Entry& entry) { return !entry.claimedBy; });
+    folders_.clear();
+    held_ = 0;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      wake_.wait(hold, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      std::function<void()> work = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      hold.unlock();
+      work();
+      work = nullptr;
+      hold.lock();
+      busy_ = false;
+      wake_.notify_all();
+    }
+  }
+
+  void unclaim(std::list<Entry>::iterator claimed) {
+    std::lock_guard<std::mutex> hold(lock_);
+    entries_.erase(claimed);
+  }
+
+  bool fullOrStopping() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return held_ >= budget_ || stopping_;
+  }
+
+  // On the decoding thread.
+  void decode(Bytes bytes) {
+    const size_t hash = hashOf(bytes);
+    std::list<Entry>::iterator entry;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      const bool known =
+          std::any_of(entries_.begin(), entries_.end(), [&](const Entry& known) { return known.holds(hash, bytes); });
+      if (known) return;
+      Entry added;
+      added.hash = hash;
+      added.bytes = std::move(bytes);
+      entries_.push_back(std::move(added));
+      entry = std::prev(entries_.end());
+    }
+    // Nothing but this thread touches an entry that is not ready.
+    std::shared_ptr<BitmapData> picture = decodeFresh(entry->bytes);
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      entry->picture = std::move(picture);
+      entry->size = pixelBytes(entry->picture);
+      entry->lastUse = ++uses_;
+      entry->ready = true;
+      held_ += entry->size;
+      makeRoom(&*entry);
+    }
+    wake_.notify_all();
+  }
+
+  // Drops the least recently used ready pictures, other than `keep`, while
+  // more is held than the budget allows. Under the lock.
+  void makeRoom(const Entry* keep) {
+    while (held_ > budget_) {
+      auto oldest = entries_.end();
+      for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (!it->ready || it->waiting > 0 || &*it == keep) continue;
+        if (oldest == entries_.end() || it->lastUse < oldest->lastUse) oldest = it;
+      }
+      if (oldest == entries_.end()) return;
+      held_ -= oldest->size;
+      entries_.erase(oldest);
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::list<Entry> entries_;
+  std::set<std::string> folders_;
+  size_t held_ = 0;
+  size_t budget_ = 48u << 20;
+  uint64_t uses_ = 0;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+std::shared_ptr<BitmapData> DecodedPictures::decodeFresh(const Bytes& bytes) { return BitmapData::decoded(bytes); }
+
+void DecodedPictures::decodeFolderAhead(const std::string& fileInFolder) { Ahead::shared().decodeFolder(fileInFolder); }
+
+bool DecodedPictures::waitUntilIdle(std::chrono::steady_clock::time_point deadline) {
+  return Ahead::shared().waitUntilIdle(deadline);
+}
+
+size_t DecodedPictures::heldBytes() { return Ahead::shared().held(); }
+
+void DecodedPictures::setBudget(size_t bytes) { Ahead::shared().setBudget(bytes); }
+
+void DecodedPictures::clear() { Ahead::shared().clear(); }
+
+std::shared_ptr<BitmapData> DecodedPictures::pictureOf(const Bytes& bytes) { return Ahead::shared().pictureOf(bytes); }
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+#include "platform/display/PixelMemory.hpp"
+
+#include <cstdlib>
+
+namespace platform::PixelMemory {
+
+// Large pages need a privilege that players do not have: the heap's memory.
+void* allocate(std::size_t bytes) { return std::calloc(bytes, 1); }
+
+void release(void* memory, std::size_t) { std::free(memory); }
+
+}  // namespace platform::PixelMemory
