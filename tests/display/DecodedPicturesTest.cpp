@@ -119,8 +119,8 @@ TEST_F(DecodedPicturesTest, AFolderIsDecodedAheadOnceAndEachPictureTakenIsAFresh
     const auto b = BitmapData::fromBytes(translucent);
     expectSamePicture(*a, *freshOpaque);
     expectSamePicture(*b, *freshTranslucent);
-    EXPECT_EQ(DecodedPictures::heldBytes(), 0u);
-    // A picture taken is decoded again for the next time.
+    // A picture taken is decoded again for the next time (at once, on the
+    // worker, so what is held right now depends on its pace).
     settle();
     EXPECT_NE(a, BitmapData::fromBytes(opaque));
     settle();
