@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/display/RenderState.hpp"
 
@@ -39,12 +40,28 @@ uint32_t premultiply(uint32_t argb) {
   return (a << 24) | (scale((argb >> 16) & 0xFF) << 16) | (scale((argb >> 8) & 0xFF) << 8) | scale(argb & 0xFF);
 }
 
+namespace {
+// Every unpremultiplied channel, by alpha and premultiplied value: the
+// divisions of unpremultiplying done once, rather than three a pixel.
+const uint8_t* unpremultipliedBy(uint32_t alpha) {
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> values(256 * 256, 0);
+    for (uint32_t a = 1; a < 256; ++a) {
+      for (uint32_t c = 0; c < 256; ++c) values[a * 256 + c] = uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+    }
+    return values;
+  }();
+  return table.data() + alpha * 256;
+}
+}  // namespace
+
 uint32_t unpremultiply(uint32_t pixel) {
   const uint32_t a = pixel >> 24;
   if (a == 255) return pixel;
   if (a == 0) return 0;
-  const auto scale = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-  return (a << 24) | (scale((pixel >> 16) & 0xFF) << 16) | (scale((pixel >> 8) & 0xFF) << 8) | scale(pixel & 0xFF);
+  const uint8_t* scale = unpremultipliedBy(a);
+  return (a << 24) | (uint32_t(scale[(pixel >> 16) & 0xFF]) << 16) | (uint32_t(scale[(pixel >> 8) & 0xFF]) << 8) |
+         scale[pixel & 0xFF];
 }
 
 bool isAlphaOnly(const ColorTransform& ct) {
@@ -97,9 +114,12 @@ class PixelTransform {
              blueOpaque_[pixel & 0xFF];
     }
     if (a == 0) return clearPixel_;
-    const uint32_t plain = unpremultiply(pixel);
-    return premultiply((uint32_t(alpha_[a]) << 24) | (uint32_t(red_[(plain >> 16) & 0xFF]) << 16) |
-                       (uint32_t(green_[(plain >> 8) & 0xFF]) << 8) | blue_[plain & 0xFF]);
+    const uint8_t* plain = unpremultipliedBy(a);
+    const uint32_t alpha = alpha_[a];
+    if (alpha == 0) return 0;
+    const auto scale = [alpha](uint32_t c) { return (c * alpha + 127) / 255; };
+    return (alpha << 24) | (scale(red_[plain[(pixel >> 16) & 0xFF]]) << 16) |
+           (scale(green_[plain[(pixel >> 8) & 0xFF]]) << 8) | scale(blue_[plain[pixel & 0xFF]]);
   }
 
   uint32_t opaqueAlpha() const { return opaqueAlpha_; }
