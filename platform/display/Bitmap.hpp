@@ -29,6 +29,7 @@ class Bitmap : public DisplayObject {
   bool coversOpaquely(const Matrix& toTarget, const ColorTransform& colorTransform,
                       const Rectangle& area) const override;
   bool hitTestContent(double x, double y) const override { return contentBounds().contains(x, y); }
+  bool drawsWithinBounds() const override { return true; }
 
  private:
   std::shared_ptr<BitmapData> bitmapData_;
