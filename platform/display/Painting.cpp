@@ -123,6 +123,11 @@ class PixelTransform {
   }
 
   uint32_t opaqueAlpha() const { return opaqueAlpha_; }
+  // The tables that give an opaque pixel's result: their three entries and
+  // the alpha, ORed together.
+  const uint32_t* redOpaque() const { return redOpaque_.data(); }
+  const uint32_t* greenOpaque() const { return greenOpaque_.data(); }
+  const uint32_t* blueOpaque() const { return blueOpaque_.data(); }
 
  private:
   std::array<uint8_t, 256> red_, green_, blue_, alpha_;
@@ -150,6 +155,11 @@ void forEachRectangle(const cairo_region_t* area, int width, int height, Body re
 
 }  // namespace
 
+namespace {
+// Transforms a run of opaque pixels (defined with the vector loops below).
+void transformOpaque(const uint32_t* in, uint32_t* out, int count, const PixelTransform& transform);
+}  // namespace
+
 void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const ColorTransform& ct,
                      const cairo_region_t* area) {
   cairo_surface_flush(source);
@@ -166,7 +176,18 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
     for (int y = y0; y < y1; ++y) {
       const auto* in = reinterpret_cast<const uint32_t*>(sourceData + size_t(y) * sourceStride);
       auto* out = reinterpret_cast<uint32_t*>(targetData + size_t(y) * targetStride);
-      for (int x = x0; x < x1; ++x) out[x] = transform(in[x]);
+      // Runs of opaque pixels (most of a picture) by table alone.
+      constexpr int span = 32;
+      for (int start = x0; start < x1; start += span) {
+        const int end = std::min(x1, start + span);
+        uint32_t all = 0xFFFFFFFFu;
+        for (int x = start; x < end; ++x) all &= in[x];
+        if ((all >> 24) == 0xFF) {
+          transformOpaque(in + start, out + start, end - start, transform);
+        } else {
+          for (int x = start; x < end; ++x) out[x] = transform(in[x]);
+        }
+      }
     }
   });
   cairo_surface_mark_dirty(target);
@@ -205,6 +226,23 @@ ZARVO_VECTOR_LOOPS void compositeOver(
       std::memcpy(out, in, size_t(length) * 4);
       continue;
     }
+    if (alpha != 255 && (all >> 24) == 0xFF) {
+      // Opaque pixels under an opacity (a fade): the scaled pixel and the
+      // rest of the one beneath in one loop, as the two steps below give.
+      const uint32_t inverse = 255 - alpha;
+      for (int i = 0; i < length; ++i) {
+        uint32_t rb = (in[i] & 0xFF00FFu) * alpha + 0x800080u;
+        rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+        uint32_t ag = ((in[i] >> 8) & 0xFF00FFu) * alpha + 0x800080u;
+        ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+        uint32_t rbOut = (out[i] & 0xFF00FFu) * inverse + 0x800080u;
+        rbOut = ((rbOut + ((rbOut >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+        uint32_t agOut = ((out[i] >> 8) & 0xFF00FFu) * inverse + 0x800080u;
+        agOut = (agOut + ((agOut >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+        out[i] = (rb | ag) + (rbOut | agOut);
+      }
+      continue;
+    }
     if (alpha != 255) {
       for (int i = 0; i < length; ++i) {
         uint32_t rb = (in[i] & 0xFF00FFu) * alpha + 0x800080u;
@@ -227,6 +265,20 @@ ZARVO_VECTOR_LOOPS void compositeOver(
 }
 
 namespace {
+
+ZARVO_VECTOR_LOOPS void transformOpaqueRun(const uint32_t* __restrict in, uint32_t* __restrict out, int count,
+                                           const uint32_t* __restrict red, const uint32_t* __restrict green,
+                                           const uint32_t* __restrict blue, uint32_t alpha) {
+  for (int i = 0; i < count; ++i) {
+    const uint32_t pixel = in[i];
+    out[i] = alpha | red[(pixel >> 16) & 0xFF] | green[(pixel >> 8) & 0xFF] | blue[pixel & 0xFF];
+  }
+}
+
+void transformOpaque(const uint32_t* in, uint32_t* out, int count, const PixelTransform& transform) {
+  transformOpaqueRun(in, out, count, transform.redOpaque(), transform.greenOpaque(), transform.blueOpaque(),
+                     transform.opaqueAlpha() << 24);
+}
 
 // The pixel as compositeOver lays it over another at full alpha.
 inline uint32_t overPixel(uint32_t in, uint32_t out) {
