@@ -307,12 +307,11 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     std::memcpy(line.data(), in, line.size() * 4);
     if (alphaBitmapData) {
       const long long ay = y + alphaShiftY;
+      const uint32_t* alphaRow = ay >= 0 && ay < alphaBitmapData->height_ ? alphaBitmapData->row(int(ay)) : nullptr;
       for (long long x = dx0; x < dx1; ++x) {
         const long long ax = x + alphaShiftX;
         uint32_t alpha = 0;
-        if (ax >= 0 && ay >= 0 && ax < alphaBitmapData->width_ && ay < alphaBitmapData->height_) {
-          alpha = alphaBitmapData->row(int(ay))[ax] >> 24;
-        }
+        if (alphaRow && ax >= 0 && ax < alphaBitmapData->width_) alpha = alphaRow[ax] >> 24;
         line[x - dx0] = scaleAlpha(line[x - dx0], alpha);
       }
     }

@@ -228,18 +228,15 @@ ZARVO_VECTOR_LOOPS void compositeOver(
     }
     if (alpha != 255 && (all >> 24) == 0xFF) {
       // Opaque pixels under an opacity (a fade): the scaled pixel and the
-      // rest of the one beneath in one loop, as the two steps below give.
+      // rest of the one beneath, byte by byte in one loop (in 16-bit lanes
+      // the compiler can use), as the two steps below give them.
+      const auto* inBytes = reinterpret_cast<const uint8_t*>(in);
+      auto* outBytes = reinterpret_cast<uint8_t*>(out);
       const uint32_t inverse = 255 - alpha;
-      for (int i = 0; i < length; ++i) {
-        uint32_t rb = (in[i] & 0xFF00FFu) * alpha + 0x800080u;
-        rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-        uint32_t ag = ((in[i] >> 8) & 0xFF00FFu) * alpha + 0x800080u;
-        ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-        uint32_t rbOut = (out[i] & 0xFF00FFu) * inverse + 0x800080u;
-        rbOut = ((rbOut + ((rbOut >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-        uint32_t agOut = ((out[i] >> 8) & 0xFF00FFu) * inverse + 0x800080u;
-        agOut = (agOut + ((agOut >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-        out[i] = (rb | ag) + (rbOut | agOut);
+      for (int i = 0; i < length * 4; ++i) {
+        // x * y / 255 rounded, as ((t + (t >> 8)) >> 8) with t = x * y + 128.
+        const uint32_t scaled = uint16_t(inBytes[i] * alpha + 128), beneath = uint16_t(outBytes[i] * inverse + 128);
+        outBytes[i] = uint8_t(((scaled * 257u) >> 16) + ((beneath * 257u) >> 16));
       }
       continue;
     }
