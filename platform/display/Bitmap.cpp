@@ -145,6 +145,14 @@ void Bitmap::drawContent(const RenderState& state) const {
     cairo_restore(cairo);
     return;
   }
+  // A smoothed picture that stays put is sampled once and then laid over.
+  if (smoothed && fade && drawingShortcuts()) {
+    if (!scaled_) scaled_ = std::make_shared<ScaledPictureCache>();
+    if (scaled_->draw(cairo, *bitmapData_, ct.alphaMultiplier, painted, opaque)) {
+      cairo_restore(cairo);
+      return;
+    }
+  }
   if (painted) clipToPainted(cairo, painted, smoothed);
   cairo_set_source_surface(cairo, pixels, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cairo), bitmapFilter(smoothed));

@@ -6,6 +6,7 @@
 
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/ScaledPictureCache.hpp"
 
 namespace platform {
 
@@ -35,6 +36,8 @@ class Bitmap : public DisplayObject {
   std::shared_ptr<BitmapData> bitmapData_;
   PixelSnapping pixelSnapping_;
   bool smoothing_;
+  // A smoothed picture as it was last drawn scaled into the window.
+  mutable std::shared_ptr<ScaledPictureCache> scaled_;
 };
 
 }  // namespace platform

@@ -290,10 +290,8 @@ inline uint32_t overPixel(uint32_t in, uint32_t out) {
 // An opacity of 0..1 as the byte that pictures are laid over with.
 uint32_t opacityByte(double alpha) { return uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
 
-enum class Clip { complex, empty, rectangle };
+}  // namespace
 
-// The context's clip in device pixels, when it is one rectangle with whole
-// pixel edges (or no clip, given as a rectangle too large to matter).
 Clip clipRectangle(cairo_t* cairo, double& x0, double& y0, double& x1, double& y1) {
   cairo_save(cairo);
   cairo_identity_matrix(cairo);
@@ -316,6 +314,8 @@ Clip clipRectangle(cairo_t* cairo, double& x0, double& y0, double& x1, double& y
   cairo_rectangle_list_destroy(clips);
   return result;
 }
+
+namespace {
 
 // The common part of drawing a picture by hand (see blitPicture): when the
 // case holds, calls row(from, to, count) for each run of picture pixels and

@@ -64,6 +64,11 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
 bool blitTransformed(cairo_t* cairo, cairo_surface_t* picture, const ColorTransform& colorTransform,
                      const cairo_region_t* area = nullptr);
 
+// The context's clip in device pixels, when it is one rectangle with whole
+// pixel edges (or no clip, given as a rectangle too large to matter).
+enum class Clip { complex, empty, rectangle };
+Clip clipRectangle(cairo_t* cairo, double& x0, double& y0, double& x1, double& y1);
+
 // True when the transform changes only the alpha by a factor (a plain fade),
 // which cairo can apply with paint_with_alpha at no extra cost.
 bool isAlphaOnly(const ColorTransform& colorTransform);

@@ -2,6 +2,7 @@
 // the very pixels that cairo and pixman give (drawn with the shortcuts off),
 // at odd sizes, at scales up and down, faded, in a layer, clipped, opaque
 // or with clear and half-clear parts, over a background that shows through.
+// Smoothed ones, kept once sampled and laid over later, must too.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -44,6 +45,7 @@ struct ScaledCase {
   double alpha = 1;        // faded
   bool layer = false;      // drawn inside a layer (a group with an offset)
   bool clipped = false;    // the drawing is clipped to a rectangle
+  bool smoothed = false;   // sampled between pixels, drawn again and again
 };
 
 std::vector<uint8_t> drawn(const ScaledCase& c) {
@@ -57,14 +59,23 @@ std::vector<uint8_t> drawn(const ScaledCase& c) {
   }
   auto bitmap = std::make_shared<Bitmap>(pattern(c.width, c.height, c.clear, 99));
   bitmap->setAlpha(c.alpha);
+  bitmap->setSmoothing(c.smoothed);
   holder->addChild(bitmap);
   root.addChild(holder);
-  BitmapData target(97, 83, true, 0);
-  target.draw(root, std::nullopt, std::nullopt, BlendMode::NORMAL,
-              c.clipped ? std::optional<Rectangle>(Rectangle(9, 7, 61, 40)) : std::nullopt);
-  cairo_surface_flush(target.surface());
-  const auto* data = cairo_image_surface_get_data(target.surface());
-  return std::vector<uint8_t>(data, data + size_t(cairo_image_surface_get_stride(target.surface())) * 83);
+  // A smoothed picture drawn the same way again is laid over from what its
+  // earlier drawing kept: every drawing must be the same.
+  std::vector<uint8_t> pixels;
+  for (int drawing = 0; drawing < (c.smoothed ? 3 : 1); ++drawing) {
+    BitmapData target(97, 83, true, 0);
+    target.draw(root, std::nullopt, std::nullopt, BlendMode::NORMAL,
+                c.clipped ? std::optional<Rectangle>(Rectangle(9, 7, 61, 40)) : std::nullopt);
+    cairo_surface_flush(target.surface());
+    const auto* data = cairo_image_surface_get_data(target.surface());
+    const std::vector<uint8_t> these(data, data + size_t(cairo_image_surface_get_stride(target.surface())) * 83);
+    if (drawing > 0 && these != pixels) return {};
+    pixels = these;
+  }
+  return pixels;
 }
 
 TEST(ScaledPicture, SampledByHandAsByPixman) {
@@ -87,13 +98,19 @@ TEST(ScaledPicture, SampledByHandAsByPixman) {
       {"in a layer", 35, 25, 1.8, 1.8, 12, 3, true, 1, true},
       {"clipped", 45, 35, 1.8, 1.8, 6, 0, true, 0.6, false, true},
       {"clipped, in a layer", 35, 25, 1.8, 1.8, 12, 3, false, 1, true, true},
+      {"smoothed at the window's scale", 45, 35, 1.8, 1.8, 6, 0, true, 1, false, false, true},
+      {"smoothed, opaque", 35, 25, 1.8, 1.8, 12, 3, false, 1, false, false, true},
+      {"smoothed and faded", 45, 35, 1.8, 1.8, 6, 0, true, 0.4, false, false, true},
+      {"smoothed, hanging over the edges", 45, 35, 2.4, 2.4, -10, -7, true, 1, false, false, true},
+      {"smoothed, clipped, in a layer", 45, 35, 1.8, 1.8, 6, 0, true, 0.7, true, true, true},
+      {"smoothed, shrunk", 85, 65, 0.6, 0.6, 7, 1, true, 1, false, false, true},
   };
   for (const auto& c : cases) {
     const auto fast = drawn(c);
     setDrawingShortcuts(false);
     const auto plain = drawn(c);
     setDrawingShortcuts(true);
-    ASSERT_EQ(fast.size(), plain.size());
+    ASSERT_EQ(fast.size(), plain.size()) << c.name << " (an empty result: drawings differed)";
     size_t differing = 0, first = fast.size();
     for (size_t i = 0; i < fast.size(); ++i) {
       if (fast[i] != plain[i]) {
