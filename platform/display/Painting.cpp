@@ -176,17 +176,13 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
     for (int y = y0; y < y1; ++y) {
       const auto* in = reinterpret_cast<const uint32_t*>(sourceData + size_t(y) * sourceStride);
       auto* out = reinterpret_cast<uint32_t*>(targetData + size_t(y) * targetStride);
-      // Runs of opaque pixels (most of a picture) by table alone.
-      constexpr int span = 32;
-      for (int start = x0; start < x1; start += span) {
-        const int end = std::min(x1, start + span);
-        uint32_t all = 0xFFFFFFFFu;
-        for (int x = start; x < end; ++x) all &= in[x];
-        if ((all >> 24) == 0xFF) {
-          transformOpaque(in + start, out + start, end - start, transform);
-        } else {
-          for (int x = start; x < end; ++x) out[x] = transform(in[x]);
-        }
+      // A row of opaque pixels (most rows of a picture) by table alone.
+      uint32_t all = 0xFFFFFFFFu;
+      for (int x = x0; x < x1; ++x) all &= in[x];
+      if ((all >> 24) == 0xFF) {
+        transformOpaque(in + x0, out + x0, x1 - x0, transform);
+      } else {
+        for (int x = x0; x < x1; ++x) out[x] = transform(in[x]);
       }
     }
   });

@@ -53,11 +53,26 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
   // the whole rectangle over clear pixels, on a surface of the target's size
   // and offset: any other placing could move pixman's sample positions.
   const int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
+  // Worth keeping only for a large picture, and only once it was drawn the
+  // same way twice in a row: one that moves or changes at every drawing (a
+  // bar that grows) is drawn by cairo at once.
+  if ((right - left) * (bottom - top) * 4 < double(targetWidth) * targetHeight) return false;
   const bool same = !picture_.expired() && picture_.lock().get() == &picture && version_ == picture.version() &&
                     matrix_.xx == m.xx && matrix_.yy == m.yy && matrix_.x0 == m.x0 && matrix_.y0 == m.y0 &&
-                    pixels_ && cairo_image_surface_get_width(pixels_) == targetWidth &&
-                    cairo_image_surface_get_height(pixels_) == targetHeight && offsetX_ == offsetX && offsetY_ == offsetY;
+                    targetWidth_ == targetWidth && targetHeight_ == targetHeight && offsetX_ == offsetX &&
+                    offsetY_ == offsetY;
   if (!same) {
+    picture_ = picture.weak_from_this();
+    version_ = picture.version();
+    matrix_ = m;
+    targetWidth_ = targetWidth;
+    targetHeight_ = targetHeight;
+    offsetX_ = offsetX;
+    offsetY_ = offsetY;
+    kept_ = false;
+    return false;
+  }
+  if (!kept_) {
     if (pixels_ && (cairo_image_surface_get_width(pixels_) != targetWidth ||
                     cairo_image_surface_get_height(pixels_) != targetHeight)) {
       cairo_surface_destroy(pixels_);
@@ -83,11 +98,7 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
     cairo_fill(cache);
     cairo_destroy(cache);
     cairo_surface_flush(pixels_);
-    picture_ = picture.weak_from_this();
-    version_ = picture.version();
-    matrix_ = m;
-    offsetX_ = offsetX;
-    offsetY_ = offsetY;
+    kept_ = true;
   }
   // cairo's own rounding of a paint's opacity: to 16 bits, then the top 8.
   const uint32_t alpha255 = uint32_t(std::clamp(alpha, 0.0, 1.0) * 65535.0 + 0.5) >> 8;

@@ -1,8 +1,8 @@
 #pragma once
-// A smoothed picture drawn scaled (the stage in a window of another size),
-// kept as the window pixels cairo gives for it while the picture, its matrix
-// and the target's size stay the same: each drawing lays those pixels over
-// the target, and only the first samples the picture.
+// A large smoothed picture drawn scaled (the stage in a window of another
+// size), kept as the window pixels cairo gives for it while the picture, its
+// matrix and the target's size stay the same: each later drawing lays those
+// pixels over the target instead of sampling the picture again.
 
 #include <cairo.h>
 
@@ -23,8 +23,9 @@ class ScaledPictureCache {
   // Draws the picture as Bitmap draws a smoothed picture (OVER, at an
   // opacity of 0..1) at the context's matrix, when that matrix scales
   // without turning onto whole pixels, the clip is one whole-pixel
-  // rectangle that holds the picture's rectangle. Returns false, having
-  // drawn nothing, otherwise. Only the painted area
+  // rectangle that holds the picture's rectangle, the picture covers a
+  // quarter of the target or more, and it was drawn the same way the time
+  // before. Returns false, having drawn nothing, otherwise. Only the painted area
   // (in the picture's pixels) can show. With `replaces` (an opaque picture,
   // drawn with cairo's SOURCE operator) the kept pixels replace the
   // target's, the half-clear samples at its edges included.
@@ -35,7 +36,9 @@ class ScaledPictureCache {
   std::weak_ptr<const BitmapData> picture_;  // weak: a picture freed is never taken for a new one
   uint64_t version_ = 0;
   cairo_matrix_t matrix_{};
+  int targetWidth_ = 0, targetHeight_ = 0;
   double offsetX_ = 0, offsetY_ = 0;  // the target's device offset
+  bool kept_ = false;  // pixels_ holds the drawing the fields above describe
 };
 
 }  // namespace platform

@@ -103,7 +103,6 @@ TEST(ScaledPicture, SampledByHandAsByPixman) {
       {"smoothed and faded", 45, 35, 1.8, 1.8, 6, 0, true, 0.4, false, false, true},
       {"smoothed, hanging over the edges", 45, 35, 2.4, 2.4, -10, -7, true, 1, false, false, true},
       {"smoothed, clipped, in a layer", 45, 35, 1.8, 1.8, 6, 0, true, 0.7, true, true, true},
-      {"smoothed, shrunk", 85, 65, 0.6, 0.6, 7, 1, true, 1, false, false, true},
   };
   for (const auto& c : cases) {
     const auto fast = drawn(c);
