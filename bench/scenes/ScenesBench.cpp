@@ -16,8 +16,11 @@
 // Each playthrough runs in a child process of its own, since the game keeps
 // process-wide state. ZARVO_BENCH_SMOKE=1 plays a short run (scenes held a
 // few passes, pages clicked through) for a check that it all still works;
-// ZARVO_BENCH_VERBOSE=1 names each scene on standard error as it comes, and
-// ZARVO_BENCH_HOLD=N holds the title, the board and the ending N passes (60).
+// ZARVO_BENCH_VERBOSE=1 names each scene on standard error as it comes (with
+// the monotonic clock's time, to cut a profile taken with `perf record -k
+// mono` into scenes), ZARVO_BENCH_PASSES=scene lists every pass of that scene
+// with its ratio, and ZARVO_BENCH_HOLD=N holds the title, the board and the
+// ending N passes (60).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -75,7 +78,11 @@ bool smoke() {
   const bool verbose = std::getenv("ZARVO_BENCH_VERBOSE") != nullptr;
   std::string lastScene;
   scenes::DemoPlaythrough playthrough(options, [&](const scenes::PassInfo& pass) {
-    if (verbose && pass.scene != lastScene) std::fprintf(stderr, "pass %lld: %s\n", pass.pass, pass.scene.c_str());
+    if (verbose && pass.scene != lastScene) {
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      std::fprintf(stderr, "pass %lld: %s at %ld.%09ld\n", pass.pass, pass.scene.c_str(), long(now.tv_sec), now.tv_nsec);
+    }
     lastScene = pass.scene;
     const double copyStart = scenes::threadNanoseconds();
     std::memcpy(to.data(), from.data(), from.size() * 4);
@@ -188,6 +195,11 @@ void BM_Scenes(benchmark::State& state) {
       byScene[pass.scene].push_back(pass.nanoseconds);
     }
     const double copy = median(copies);
+    if (const char* which = std::getenv("ZARVO_BENCH_PASSES")) {
+      for (const auto& pass : passes) {
+        if (pass.scene == which) std::fprintf(stderr, "pass %lld %s %.2fx\n", pass.number, which, pass.nanoseconds / copy);
+      }
+    }
     std::printf("\n%dx%d, drawing shortcuts %s: %zu passes, memcpy of a frame %.0f us (median)\n", width, height,
                 shortcuts ? "on" : "off", passes.size(), copy / 1000);
     std::printf("  %-12s %7s %10s %10s %10s\n", "scene", "passes", "median", "worst", "worst ms");

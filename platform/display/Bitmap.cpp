@@ -138,9 +138,24 @@ void Bitmap::drawContent(const RenderState& state) const {
     cairo_restore(cairo);
     return;
   }
-  if (painted) clipToPainted(cairo, painted, smoothing_ || state.smoothing);
+  // A scaled picture (the stage in a window of another size) sampled by our
+  // own loop, which gives pixman's pixels in a fraction of its time.
+  const bool smoothed = smoothing_ || state.smoothing;
+  if (!smoothed && drawingShortcuts() && blitScaled(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, opaque, painted)) {
+    cairo_restore(cairo);
+    return;
+  }
+  // A smoothed picture that stays put is sampled once and then laid over.
+  if (smoothed && fade && drawingShortcuts()) {
+    if (!scaled_) scaled_ = std::make_shared<ScaledPictureCache>();
+    if (scaled_->draw(cairo, *bitmapData_, ct.alphaMultiplier, painted, opaque)) {
+      cairo_restore(cairo);
+      return;
+    }
+  }
+  if (painted) clipToPainted(cairo, painted, smoothed);
   cairo_set_source_surface(cairo, pixels, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cairo), bitmapFilter(smoothing_ || state.smoothing));
+  cairo_pattern_set_filter(cairo_get_source(cairo), bitmapFilter(smoothed));
   cairo_rectangle(cairo, 0, 0, bitmapData_->width(), bitmapData_->height());
   // An opaque picture replaces what lies beneath it: copying is the same as
   // laying it over, and much cheaper.

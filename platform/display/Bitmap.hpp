@@ -6,6 +6,7 @@
 
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/ScaledPictureCache.hpp"
 
 namespace platform {
 
@@ -29,11 +30,14 @@ class Bitmap : public DisplayObject {
   bool coversOpaquely(const Matrix& toTarget, const ColorTransform& colorTransform,
                       const Rectangle& area) const override;
   bool hitTestContent(double x, double y) const override { return contentBounds().contains(x, y); }
+  bool drawsWithinBounds() const override { return true; }
 
  private:
   std::shared_ptr<BitmapData> bitmapData_;
   PixelSnapping pixelSnapping_;
   bool smoothing_;
+  // A smoothed picture as it was last drawn scaled into the window.
+  mutable std::shared_ptr<ScaledPictureCache> scaled_;
 };
 
 }  // namespace platform

@@ -56,6 +56,19 @@ uint32_t scaleAlpha(uint32_t pixel, uint32_t alpha) {
          scale(pixel & 0xFF);
 }
 
+// Fills a rectangle of a surface's pixels: the first row pixel by pixel,
+// the others copied from it with the C library's widest stores.
+void fillPixels(cairo_surface_t* surface, int x0, int y0, int x1, int y1, uint32_t pixel) {
+  if (x1 <= x0 || y1 <= y0) return;
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+  auto* first = reinterpret_cast<uint32_t*>(data + size_t(y0) * stride) + x0;
+  std::fill(first, first + (x1 - x0), pixel);
+  for (int y = y0 + 1; y < y1; ++y) {
+    std::memcpy(reinterpret_cast<uint32_t*>(data + size_t(y) * stride) + x0, first, size_t(x1 - x0) * 4);
+  }
+}
+
 // cairo gives a surface in an error state, with no pixels, when it cannot
 // make one (out of memory): that ends the program with a message.
 struct LargePixels {
@@ -156,7 +169,7 @@ void BitmapData::writePendingFill() const {
   const uint32_t pixel = *pendingFill_;
   pendingFill_.reset();
   cairo_surface_flush(surface_);
-  for (int y = 0; y < height_; ++y) std::fill(row(y), row(y) + width_, pixel);
+  fillPixels(surface_, 0, 0, width_, height_, pixel);
   cairo_surface_mark_dirty(surface_);
 }
 
@@ -275,6 +288,9 @@ void BitmapData::fillRect(const Rectangle& area, uint32_t argb) {
   const PixelRect p = pixelRect(area, width_, height_);
   if (p.empty()) return;
   const uint32_t pixel = premultiply(transparent_ ? argb : (argb | 0xFF000000u));
+  // A fill of the whole picture makes a fill still to be written needless.
+  if (p.x0 == 0 && p.y0 == 0 && p.x1 == width_ && p.y1 == height_) pendingFill_.reset();
+  settle();
   cairo_surface_flush(surface_);
   if (pixel == 0 && paintedVersion_ == version_ && drawingShortcuts()) {
     // Clearing: only what was painted inside the rectangle needs it.
@@ -284,11 +300,11 @@ void BitmapData::fillRect(const Rectangle& area, uint32_t argb) {
     for (int i = 0, n = cairo_region_num_rectangles(wipe); i < n; ++i) {
       cairo_rectangle_int_t r;
       cairo_region_get_rectangle(wipe, i, &r);
-      for (int y = r.y; y < r.y + r.height; ++y) std::fill(row(y) + r.x, row(y) + r.x + r.width, 0u);
+      fillPixels(surface_, r.x, r.y, r.x + r.width, r.y + r.height, 0u);
     }
     cairo_region_destroy(wipe);
   } else {
-    for (int y = p.y0; y < p.y1; ++y) std::fill(row(y) + p.x0, row(y) + p.x1, pixel);
+    fillPixels(surface_, p.x0, p.y0, p.x1, p.y1, pixel);
   }
   if (pixel == 0 && p.x0 == 0 && p.y0 == 0 && p.x1 == width_ && p.y1 == height_) {
     // All clear: the painted area is known again, whatever came before.
@@ -331,12 +347,11 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     std::memcpy(line.data(), in, line.size() * 4);
     if (alphaBitmapData) {
       const long long ay = y + alphaShiftY;
+      const uint32_t* alphaRow = ay >= 0 && ay < alphaBitmapData->height_ ? alphaBitmapData->row(int(ay)) : nullptr;
       for (long long x = dx0; x < dx1; ++x) {
         const long long ax = x + alphaShiftX;
         uint32_t alpha = 0;
-        if (ax >= 0 && ay >= 0 && ax < alphaBitmapData->width_ && ay < alphaBitmapData->height_) {
-          alpha = alphaBitmapData->row(int(ay))[ax] >> 24;
-        }
+        if (alphaRow && ax >= 0 && ax < alphaBitmapData->width_) alpha = alphaRow[ax] >> 24;
         line[x - dx0] = scaleAlpha(line[x - dx0], alpha);
       }
     }

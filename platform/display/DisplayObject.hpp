@@ -118,6 +118,11 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
     return false;
   }
 
+  // Whether everything the object draws lies inside its bounds (rounded out
+  // to whole pixels), so that an opaque object over those bounds hides it.
+  // Leaves that may draw beyond them (text, filters) keep the default.
+  virtual bool drawsWithinBounds() const { return false; }
+
   // --- the traversal ---
   // The matrix and colour transform this object is drawn with inside a
   // parent drawn with the given ones.

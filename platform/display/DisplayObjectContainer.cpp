@@ -1,9 +1,13 @@
 #include "platform/display/DisplayObjectContainer.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include <cairo.h>
 
 #include "platform/core/Error.hpp"
 #include "platform/display/DisplayChanges.hpp"
+#include "platform/display/Painting.hpp"
 
 namespace platform {
 
@@ -139,26 +143,50 @@ bool DisplayObjectContainer::coversOpaquely(const Matrix& toTarget, const ColorT
   return false;
 }
 
+namespace {
+// The whole pixels an object can draw on inside the drawing area.
+Rectangle reachedPixels(const DisplayObject& child, const Matrix& matrix, const Rectangle& area) {
+  const Rectangle bounds = child.boundsUnder(matrix).intersection(area);
+  if (bounds.isEmpty()) return {};
+  const double left = std::floor(bounds.x), top = std::floor(bounds.y);
+  return Rectangle(left, top, std::ceil(bounds.right()) - left, std::ceil(bounds.bottom()) - top);
+}
+}  // namespace
+
 void DisplayObjectContainer::renderChildren(const RenderState& state) const {
+  if (children_.size() < 2) {
+    for (const auto& child : children_) child->renderAsChild(state);
+    return;
+  }
   // Children beneath one that hides the whole drawing area are not drawn.
   size_t first = 0;
-  if (children_.size() > 1) {
-    double x0, y0, x1, y1;
-    cairo_save(state.cairo);
-    cairo_identity_matrix(state.cairo);
-    cairo_clip_extents(state.cairo, &x0, &y0, &x1, &y1);
-    cairo_restore(state.cairo);
-    const Rectangle area(x0, y0, x1 - x0, y1 - y0);
-    for (size_t i = children_.size() - 1; i > 0; --i) {
+  double x0, y0, x1, y1;
+  cairo_save(state.cairo);
+  cairo_identity_matrix(state.cairo);
+  cairo_clip_extents(state.cairo, &x0, &y0, &x1, &y1);
+  cairo_restore(state.cairo);
+  const Rectangle area(x0, y0, x1 - x0, y1 - y0);
+  const auto coveredAbove = [&](size_t below, const Rectangle& part) {
+    for (size_t i = children_.size() - 1; i > below; --i) {
       const DisplayObject& child = *children_[i];
-      if (child.drawnPlainly() && child.coversOpaquely(child.childMatrix(state.matrix),
-                                                      child.childColorTransform(state.colorTransform), area)) {
-        first = i;
-        break;
+      if (child.drawnPlainly() &&
+          child.coversOpaquely(child.childMatrix(state.matrix), child.childColorTransform(state.colorTransform), part)) {
+        return i;
       }
     }
+    return below;
+  };
+  first = coveredAbove(0, area);
+  for (size_t i = first; i < children_.size(); ++i) {
+    const DisplayObject& child = *children_[i];
+    // Nor is a child whose every pixel a later one hides (a stage scaled
+    // into a wider window covers only the middle of the drawing area).
+    if (i + 1 < children_.size() && child.drawnPlainly() && child.drawsWithinBounds() && drawingShortcuts()) {
+      const Rectangle reached = reachedPixels(child, child.childMatrix(state.matrix), area);
+      if (reached.isEmpty() || coveredAbove(i, reached) != i) continue;
+    }
+    child.renderAsChild(state);
   }
-  for (size_t i = first; i < children_.size(); ++i) children_[i]->renderAsChild(state);
 }
 
 }  // namespace platform

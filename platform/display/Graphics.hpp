@@ -44,6 +44,13 @@ class Graphics {
   void clear();
 
   bool empty() const { return commands_.empty(); }
+  // Whether any line is drawn: its joins may reach beyond bounds().
+  bool hasLines() const {
+    for (const Line& line : lines_) {
+      if (line.thickness > 0) return true;
+    }
+    return false;
+  }
   void draw(const RenderState& state) const;
   Rectangle bounds() const;
   bool hitTest(double x, double y) const;

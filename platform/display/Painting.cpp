@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/display/RenderState.hpp"
 
@@ -39,12 +40,28 @@ uint32_t premultiply(uint32_t argb) {
   return (a << 24) | (scale((argb >> 16) & 0xFF) << 16) | (scale((argb >> 8) & 0xFF) << 8) | scale(argb & 0xFF);
 }
 
+namespace {
+// Every unpremultiplied channel, by alpha and premultiplied value: the
+// divisions of unpremultiplying done once, rather than three a pixel.
+const uint8_t* unpremultipliedBy(uint32_t alpha) {
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> values(256 * 256, 0);
+    for (uint32_t a = 1; a < 256; ++a) {
+      for (uint32_t c = 0; c < 256; ++c) values[a * 256 + c] = uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+    }
+    return values;
+  }();
+  return table.data() + alpha * 256;
+}
+}  // namespace
+
 uint32_t unpremultiply(uint32_t pixel) {
   const uint32_t a = pixel >> 24;
   if (a == 255) return pixel;
   if (a == 0) return 0;
-  const auto scale = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-  return (a << 24) | (scale((pixel >> 16) & 0xFF) << 16) | (scale((pixel >> 8) & 0xFF) << 8) | scale(pixel & 0xFF);
+  const uint8_t* scale = unpremultipliedBy(a);
+  return (a << 24) | (uint32_t(scale[(pixel >> 16) & 0xFF]) << 16) | (uint32_t(scale[(pixel >> 8) & 0xFF]) << 8) |
+         scale[pixel & 0xFF];
 }
 
 bool isAlphaOnly(const ColorTransform& ct) {
@@ -97,12 +114,20 @@ class PixelTransform {
              blueOpaque_[pixel & 0xFF];
     }
     if (a == 0) return clearPixel_;
-    const uint32_t plain = unpremultiply(pixel);
-    return premultiply((uint32_t(alpha_[a]) << 24) | (uint32_t(red_[(plain >> 16) & 0xFF]) << 16) |
-                       (uint32_t(green_[(plain >> 8) & 0xFF]) << 8) | blue_[plain & 0xFF]);
+    const uint8_t* plain = unpremultipliedBy(a);
+    const uint32_t alpha = alpha_[a];
+    if (alpha == 0) return 0;
+    const auto scale = [alpha](uint32_t c) { return (c * alpha + 127) / 255; };
+    return (alpha << 24) | (scale(red_[plain[(pixel >> 16) & 0xFF]]) << 16) |
+           (scale(green_[plain[(pixel >> 8) & 0xFF]]) << 8) | scale(blue_[plain[pixel & 0xFF]]);
   }
 
   uint32_t opaqueAlpha() const { return opaqueAlpha_; }
+  // The tables that give an opaque pixel's result: their three entries and
+  // the alpha, ORed together.
+  const uint32_t* redOpaque() const { return redOpaque_.data(); }
+  const uint32_t* greenOpaque() const { return greenOpaque_.data(); }
+  const uint32_t* blueOpaque() const { return blueOpaque_.data(); }
 
  private:
   std::array<uint8_t, 256> red_, green_, blue_, alpha_;
@@ -130,6 +155,11 @@ void forEachRectangle(const cairo_region_t* area, int width, int height, Body re
 
 }  // namespace
 
+namespace {
+// Transforms a run of opaque pixels (defined with the vector loops below).
+void transformOpaque(const uint32_t* in, uint32_t* out, int count, const PixelTransform& transform);
+}  // namespace
+
 void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const ColorTransform& ct,
                      const cairo_region_t* area) {
   cairo_surface_flush(source);
@@ -146,7 +176,14 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
     for (int y = y0; y < y1; ++y) {
       const auto* in = reinterpret_cast<const uint32_t*>(sourceData + size_t(y) * sourceStride);
       auto* out = reinterpret_cast<uint32_t*>(targetData + size_t(y) * targetStride);
-      for (int x = x0; x < x1; ++x) out[x] = transform(in[x]);
+      // A row of opaque pixels (most rows of a picture) by table alone.
+      uint32_t all = 0xFFFFFFFFu;
+      for (int x = x0; x < x1; ++x) all &= in[x];
+      if ((all >> 24) == 0xFF) {
+        transformOpaque(in + x0, out + x0, x1 - x0, transform);
+      } else {
+        for (int x = x0; x < x1; ++x) out[x] = transform(in[x]);
+      }
     }
   });
   cairo_surface_mark_dirty(target);
@@ -185,6 +222,20 @@ ZARVO_VECTOR_LOOPS void compositeOver(
       std::memcpy(out, in, size_t(length) * 4);
       continue;
     }
+    if (alpha != 255 && (all >> 24) == 0xFF) {
+      // Opaque pixels under an opacity (a fade): the scaled pixel and the
+      // rest of the one beneath, byte by byte in one loop (in 16-bit lanes
+      // the compiler can use), as the two steps below give them.
+      const auto* inBytes = reinterpret_cast<const uint8_t*>(in);
+      auto* outBytes = reinterpret_cast<uint8_t*>(out);
+      const uint32_t inverse = 255 - alpha;
+      for (int i = 0; i < length * 4; ++i) {
+        // x * y / 255 rounded, as ((t + (t >> 8)) >> 8) with t = x * y + 128.
+        const uint32_t scaled = uint16_t(inBytes[i] * alpha + 128), beneath = uint16_t(outBytes[i] * inverse + 128);
+        outBytes[i] = uint8_t(((scaled * 257u) >> 16) + ((beneath * 257u) >> 16));
+      }
+      continue;
+    }
     if (alpha != 255) {
       for (int i = 0; i < length; ++i) {
         uint32_t rb = (in[i] & 0xFF00FFu) * alpha + 0x800080u;
@@ -208,6 +259,20 @@ ZARVO_VECTOR_LOOPS void compositeOver(
 
 namespace {
 
+ZARVO_VECTOR_LOOPS void transformOpaqueRun(const uint32_t* __restrict in, uint32_t* __restrict out, int count,
+                                           const uint32_t* __restrict red, const uint32_t* __restrict green,
+                                           const uint32_t* __restrict blue, uint32_t alpha) {
+  for (int i = 0; i < count; ++i) {
+    const uint32_t pixel = in[i];
+    out[i] = alpha | red[(pixel >> 16) & 0xFF] | green[(pixel >> 8) & 0xFF] | blue[pixel & 0xFF];
+  }
+}
+
+void transformOpaque(const uint32_t* in, uint32_t* out, int count, const PixelTransform& transform) {
+  transformOpaqueRun(in, out, count, transform.redOpaque(), transform.greenOpaque(), transform.blueOpaque(),
+                     transform.opaqueAlpha() << 24);
+}
+
 // The pixel as compositeOver lays it over another at full alpha.
 inline uint32_t overPixel(uint32_t in, uint32_t out) {
   const uint32_t inverse = 255 - (in >> 24);
@@ -217,6 +282,36 @@ inline uint32_t overPixel(uint32_t in, uint32_t out) {
   ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
   return in + (rb | ag);
 }
+
+// An opacity of 0..1 as the byte that pictures are laid over with.
+uint32_t opacityByte(double alpha) { return uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
+
+}  // namespace
+
+Clip clipRectangle(cairo_t* cairo, double& x0, double& y0, double& x1, double& y1) {
+  cairo_save(cairo);
+  cairo_identity_matrix(cairo);
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cairo);
+  cairo_restore(cairo);
+  Clip result = Clip::complex;
+  x0 = y0 = -1e9;
+  x1 = y1 = 1e9;
+  if (clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 0) {
+    result = Clip::empty;
+  } else if (clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 1) {
+    const cairo_rectangle_t& r = clips->rectangles[0];
+    x0 = r.x;
+    y0 = r.y;
+    x1 = r.x + r.width;
+    y1 = r.y + r.height;
+    const bool aligned = x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) && y1 == std::floor(y1);
+    result = aligned ? Clip::rectangle : Clip::complex;
+  }
+  cairo_rectangle_list_destroy(clips);
+  return result;
+}
+
+namespace {
 
 // The common part of drawing a picture by hand (see blitPicture): when the
 // case holds, calls row(from, to, count) for each run of picture pixels and
@@ -236,26 +331,11 @@ bool blitRows(cairo_t* cairo, cairo_surface_t* picture, const cairo_region_t* ar
     return false;
   }
   // The clip must be one rectangle (or none), in device pixels.
-  cairo_save(cairo);
-  cairo_identity_matrix(cairo);
-  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cairo);
-  cairo_restore(cairo);
-  const bool simpleClip = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles <= 1;
-  double clipX0 = -1e9, clipY0 = -1e9, clipX1 = 1e9, clipY1 = 1e9;
-  if (simpleClip && clips->num_rectangles == 1) {
-    const cairo_rectangle_t& r = clips->rectangles[0];
-    clipX0 = r.x;
-    clipY0 = r.y;
-    clipX1 = r.x + r.width;
-    clipY1 = r.y + r.height;
-  }
-  const bool emptyClip = simpleClip && clips->num_rectangles == 0;
-  cairo_rectangle_list_destroy(clips);
-  if (!simpleClip) return false;
-  if (emptyClip) return true;
-  if (clipX0 != std::floor(clipX0) || clipY0 != std::floor(clipY0) || clipX1 != std::floor(clipX1) ||
-      clipY1 != std::floor(clipY1)) {
-    return false;
+  double clipX0, clipY0, clipX1, clipY1;
+  switch (clipRectangle(cairo, clipX0, clipY0, clipX1, clipY1)) {
+    case Clip::complex: return false;
+    case Clip::empty: return true;
+    case Clip::rectangle: break;
   }
 
   double offsetX = 0, offsetY = 0;
@@ -293,9 +373,117 @@ bool blitRows(cairo_t* cairo, cairo_surface_t* picture, const cairo_region_t* ar
 
 }  // namespace
 
+namespace {
+
+// The picture's column (or row) sampled nearest-neighbour at each of the
+// device pixels [first, last) along one axis, for a picture placed at
+// `offset` and scaled by `scale` (> 0) along it. pixman finds the sample
+// from the pixel's centre in 16.16 fixed point, close to the exact value by
+// less than `margin`: where a centre falls that close to a pixel's edge the
+// fixed point could land on either side, and nothing is given (false).
+bool nearestSamples(int first, int last, double offset, double scale, int size, double margin,
+                    std::vector<int>& samples) {
+  samples.resize(size_t(std::max(0, last - first)));
+  for (int d = first; d < last; ++d) {
+    const double at = (d + 0.5 - offset) / scale;
+    const double whole = std::floor(at);
+    if (at - whole < margin || whole + 1 - at < margin || whole < 0 || whole >= size) return false;
+    samples[size_t(d - first)] = int(whole);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
+                const cairo_region_t* area) {
+  if (cairo_get_operator(cairo) != CAIRO_OPERATOR_OVER) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cairo, &m);
+  if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+  cairo_surface_t* target = cairo_get_group_target(cairo);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
+      cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+  const int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
+  // The picture's rectangle must land on whole device pixels (within the
+  // rounding of cairo's fixed-point paths), so that every pixel it touches
+  // is covered whole.
+  const auto whole = [](double v, double& rounded) {
+    rounded = std::round(v);
+    return std::abs(v - rounded) < 1e-6 && std::abs(rounded) < 1e9;
+  };
+  double left, top, right, bottom;
+  if (!whole(m.x0, left) || !whole(m.y0, top) || !whole(m.x0 + m.xx * width, right) ||
+      !whole(m.y0 + m.yy * height, bottom)) {
+    return false;
+  }
+  double clipX0, clipY0, clipX1, clipY1;
+  switch (clipRectangle(cairo, clipX0, clipY0, clipX1, clipY1)) {
+    case Clip::complex: return false;
+    case Clip::empty: return true;
+    case Clip::rectangle: break;
+  }
+  double offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  // Device pixels [x0, x1) x [y0, y1) receive the picture.
+  const int x0 = int(std::max({left, clipX0, -offsetX})), y0 = int(std::max({top, clipY0, -offsetY}));
+  const int x1 = int(std::min({right, clipX1, targetWidth - offsetX}));
+  const int y1 = int(std::min({bottom, clipY1, targetHeight - offsetY}));
+  if (x1 <= x0 || y1 <= y0) return true;
+  // cairo's own rounding of a paint's opacity: to 16 bits, then the top 8.
+  const uint32_t alpha255 = uint32_t(std::clamp(alpha, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
+  if (alpha255 == 0) return true;
+  const double margin = (std::max(targetWidth, targetHeight) + 8) / 65536.0;
+  thread_local std::vector<int> columns, rows;
+  thread_local std::vector<uint32_t> line;
+  if (!nearestSamples(x0, x1, m.x0, m.xx, width, margin, columns) ||
+      !nearestSamples(y0, y1, m.y0, m.yy, height, margin, rows)) {
+    return false;
+  }
+
+  cairo_surface_flush(picture);
+  cairo_surface_flush(target);
+  const unsigned char* in = cairo_image_surface_get_data(picture);
+  unsigned char* out = cairo_image_surface_get_data(target);
+  if (!in || !out) return false;
+  const int inStride = cairo_image_surface_get_stride(picture), outStride = cairo_image_surface_get_stride(target);
+  const int shiftX = int(offsetX), shiftY = int(offsetY);
+  const bool copies = pictureOpaque && alpha255 == 255;
+  line.resize(size_t(x1 - x0));
+  // Each painted rectangle as the device pixels that sample it.
+  forEachRectangle(area, width, height, [&](int px0, int py0, int px1, int py1) {
+    const auto firstAt = [](const std::vector<int>& samples, int value) {
+      return int(std::lower_bound(samples.begin(), samples.end(), value) - samples.begin());
+    };
+    const int c0 = firstAt(columns, px0), c1 = firstAt(columns, px1);
+    const int r0 = firstAt(rows, py0), r1 = firstAt(rows, py1);
+    if (c1 <= c0) return;
+    int lastRow = -1;
+    for (int r = r0; r < r1; ++r) {
+      uint32_t* to = reinterpret_cast<uint32_t*>(out + size_t(y0 + r + shiftY) * outStride) + (x0 + c0 + shiftX);
+      if (rows[size_t(r)] != lastRow) {
+        lastRow = rows[size_t(r)];
+        const auto* from = reinterpret_cast<const uint32_t*>(in + size_t(lastRow) * inStride);
+        for (int c = c0; c < c1; ++c) line[size_t(c)] = from[columns[size_t(c)]];
+      }
+      if (copies) {
+        std::memcpy(to, line.data() + c0, size_t(c1 - c0) * 4);
+      } else {
+        compositeOver(line.data() + c0, to, c1 - c0, alpha255);
+      }
+    }
+  });
+  cairo_surface_mark_dirty_rectangle(target, x0 + shiftX, y0 + shiftY, x1 - x0, y1 - y0);
+  return true;
+}
+
 bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
                  const cairo_region_t* area) {
-  const uint32_t alpha255 = uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+  const uint32_t alpha255 = opacityByte(alpha);
   if (alpha255 == 0) return cairo_get_operator(cairo) == CAIRO_OPERATOR_OVER;
   return blitRows(cairo, picture, area, [&](const uint32_t* from, uint32_t* to, int count) {
     if (pictureOpaque && alpha255 == 255) {

@@ -50,11 +50,24 @@ void compositeOver(const uint32_t* source, uint32_t* target, int count, uint32_t
 bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque = false,
                  const cairo_region_t* area = nullptr);
 
+// The same drawing as blitPicture for a picture scaled, not turned, at the
+// context's matrix so that its rectangle lands on whole pixels, and sampled
+// nearest-neighbour: the very pixels cairo and pixman give, as long as every
+// pixel's centre falls clearly inside one picture pixel (at the window's
+// usual scales it does). Returns false, having drawn nothing, otherwise.
+bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque = false,
+                const cairo_region_t* area = nullptr);
+
 // The same case as blitPicture, for a picture under a colour transform that
 // is applied on the way: the same pixels as laying surfaceUnder over the
 // target, without keeping the transformed picture.
 bool blitTransformed(cairo_t* cairo, cairo_surface_t* picture, const ColorTransform& colorTransform,
                      const cairo_region_t* area = nullptr);
+
+// The context's clip in device pixels, when it is one rectangle with whole
+// pixel edges (or no clip, given as a rectangle too large to matter).
+enum class Clip { complex, empty, rectangle };
+Clip clipRectangle(cairo_t* cairo, double& x0, double& y0, double& x1, double& y1);
 
 // True when the transform changes only the alpha by a factor (a plain fade),
 // which cairo can apply with paint_with_alpha at no extra cost.

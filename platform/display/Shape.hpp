@@ -15,6 +15,8 @@ class Shape : public DisplayObject {
   void drawContent(const RenderState& state) const override { graphics_.draw(state); }
   Rectangle contentBounds() const override { return graphics_.bounds(); }
   bool hitTestContent(double x, double y) const override { return graphics_.hitTest(x, y); }
+  // Fills stay inside their outline; a line's joins may not.
+  bool drawsWithinBounds() const override { return !graphics_.hasLines(); }
 
  private:
   Graphics graphics_;

@@ -3,6 +3,8 @@
 // concatenated down to the leaves, hidden objects.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/Painting.hpp"
 #include "platform/display/Shape.hpp"
@@ -286,6 +288,59 @@ TEST(Renderer, TheStageColourBesideAScaledPictureIsTheSameAsUnderAWholeFill) {
     for (int y = 0; y < 30; ++y) picture->fillRect(Rectangle(0, y, 40, 1), 0xFF000000u | uint32_t(y * 8) << 8);
     holder->addChild(std::make_shared<Bitmap>(picture));
     holder->addChild(solid(10, 10, 0x80FF0000, 30, 25));
+    stage.addChild(holder);
+    const auto fast = framePixels(stage);
+    setDrawingShortcuts(false);
+    const auto plain = framePixels(stage);
+    setDrawingShortcuts(true);
+    EXPECT_EQ(fast, plain) << c.name;
+  }
+}
+
+// What lies under an opaque picture is not drawn where the picture hides all
+// of it, even when the picture covers only the middle of the frame; whatever
+// shows past it (a line's join, an edge, a thing beside it) must still be
+// drawn, and the frame be the one drawn without the shortcut.
+TEST(Renderer, WhatAnOpaquePictureHidesBesideTheBandsIsLeftOut) {
+  struct Beneath {
+    const char* name;
+    std::function<std::shared_ptr<DisplayObject>()> make;
+  };
+  const Beneath cases[] = {
+      {"a ground as large as the picture",
+       [] {
+         auto ground = std::make_shared<Shape>();
+         ground->graphics().beginFill(0x14141C);
+         ground->graphics().drawRect(0, 0, 40, 30);
+         return ground;
+       }},
+      {"a line whose joins reach past the picture",
+       [] {
+         auto outline = std::make_shared<Shape>();
+         outline->graphics().lineStyle(3, 0xFF00FF);
+         outline->graphics().moveTo(2, 2);
+         outline->graphics().lineTo(38, 15);
+         outline->graphics().lineTo(2, 28);
+         return outline;
+       }},
+      {"a picture a pixel larger", [] { return solid(41, 30, 0xFF00FF00, -0.5, 0); }},
+      {"a picture beside it", [] { return solid(10, 10, 0xFF00FF00, 38, 5); }},
+      {"a ground with a fractional edge",
+       [] {
+         auto ground = std::make_shared<Shape>();
+         ground->graphics().beginFill(0xFFFF00);
+         ground->graphics().drawRect(0, 0, 40.3, 30);
+         return ground;
+       }},
+  };
+  for (const auto& c : cases) {
+    Stage stage(96, 54, 0x336699);
+    auto holder = std::make_shared<Sprite>();
+    holder->transform().setMatrix(Matrix(1.8, 0, 0, 1.8, 12, 0));
+    holder->addChild(c.make());
+    auto picture = std::make_shared<BitmapData>(40, 30, true, 0xFF000000);
+    for (int y = 0; y < 30; ++y) picture->fillRect(Rectangle(0, y, 40, 1), 0xFF000000u | uint32_t(y * 8) << 8);
+    holder->addChild(std::make_shared<Bitmap>(picture));
     stage.addChild(holder);
     const auto fast = framePixels(stage);
     setDrawingShortcuts(false);

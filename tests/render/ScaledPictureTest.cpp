@@ -1,0 +1,124 @@
+// Pictures drawn scaled and sampled nearest-neighbour: our own loop must give
+// the very pixels that cairo and pixman give (drawn with the shortcuts off),
+// at odd sizes, at scales up and down, faded, in a layer, clipped, opaque
+// or with clear and half-clear parts, over a background that shows through.
+// Smoothed ones, kept once sampled and laid over later, must too.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/Painting.hpp"
+#include "platform/display/Sprite.hpp"
+
+using namespace platform;
+
+namespace {
+
+// Pixels that differ from their neighbours, so that a sample taken one
+// pixel off shows; with `clear`, a band of clear and one of half-clear
+// pixels, and a clear border that leaves only a part painted.
+std::shared_ptr<BitmapData> pattern(int width, int height, bool clear, uint32_t seed) {
+  auto picture = std::make_shared<BitmapData>(width, height, true, 0);
+  uint32_t state = seed;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      state = state * 1664525u + 1013904223u;
+      uint32_t alpha = 0xFF;
+      if (clear) {
+        if (x < 2 || y < 3 || x >= width - 2) continue;
+        if (y % 5 == 1) alpha = (state >> 24) | 1;
+        if (y % 7 == 2) continue;
+      }
+      picture->setPixel32(x, y, (alpha << 24) | ((state >> 8) & 0xFFFFFF));
+    }
+  }
+  return picture;
+}
+
+struct ScaledCase {
+  const char* name;
+  int width, height;       // the picture
+  double scaleX, scaleY, x, y;
+  bool clear = false;      // the picture has clear and half-clear parts
+  double alpha = 1;        // faded
+  bool layer = false;      // drawn inside a layer (a group with an offset)
+  bool clipped = false;    // the drawing is clipped to a rectangle
+  bool smoothed = false;   // sampled between pixels, drawn again and again
+};
+
+std::vector<uint8_t> drawn(const ScaledCase& c) {
+  Sprite root;
+  root.addChild(std::make_shared<Bitmap>(pattern(97, 83, false, 7)));  // what shows through
+  auto holder = std::make_shared<Sprite>();
+  holder->transform().setMatrix(Matrix(c.scaleX, 0, 0, c.scaleY, c.x, c.y));
+  if (c.layer) {
+    holder->setBlendMode(BlendMode::LAYER);
+    holder->setAlpha(0.75);
+  }
+  auto bitmap = std::make_shared<Bitmap>(pattern(c.width, c.height, c.clear, 99));
+  bitmap->setAlpha(c.alpha);
+  bitmap->setSmoothing(c.smoothed);
+  holder->addChild(bitmap);
+  root.addChild(holder);
+  // A smoothed picture drawn the same way again is laid over from what its
+  // earlier drawing kept: every drawing must be the same.
+  std::vector<uint8_t> pixels;
+  for (int drawing = 0; drawing < (c.smoothed ? 3 : 1); ++drawing) {
+    BitmapData target(97, 83, true, 0);
+    target.draw(root, std::nullopt, std::nullopt, BlendMode::NORMAL,
+                c.clipped ? std::optional<Rectangle>(Rectangle(9, 7, 61, 40)) : std::nullopt);
+    cairo_surface_flush(target.surface());
+    const auto* data = cairo_image_surface_get_data(target.surface());
+    const std::vector<uint8_t> these(data, data + size_t(cairo_image_surface_get_stride(target.surface())) * 83);
+    if (drawing > 0 && these != pixels) return {};
+    pixels = these;
+  }
+  return pixels;
+}
+
+TEST(ScaledPicture, SampledByHandAsByPixman) {
+  const ScaledCase cases[] = {
+      {"the window's scale, opaque", 35, 25, 1.8, 1.8, 12, 3},
+      {"the window's scale, clear parts", 45, 35, 1.8, 1.8, 6, 0, true},
+      {"the window's scale, faded", 35, 25, 1.8, 1.8, 12, 3, false, 0.5},
+      {"faded by a tenth", 35, 25, 1.8, 1.8, 12, 3, false, 0.1},
+      {"faded by nine tenths", 35, 25, 1.8, 1.8, 12, 3, true, 0.9},
+      {"faded by a third", 45, 35, 1.8, 1.8, 6, 0, true, 1.0 / 3},
+      {"half again", 34, 22, 1.5, 1.5, 5, 9, true},
+      {"three times", 17, 13, 3, 3, 20, 11},
+      {"twenty ninths", 63, 27, 20.0 / 9, 20.0 / 9, -30, 2, true, 0.7},
+      {"a quarter more", 60, 40, 1.25, 1.25, 2, 4},
+      {"shrunk to three fifths", 85, 65, 0.6, 0.6, 7, 1, true},
+      {"halved: every centre on an edge", 80, 60, 0.5, 0.5, 10, 10},
+      {"each way its own scale", 40, 20, 1.8, 1.35, 3, 20, true},
+      {"hanging over the edges", 45, 35, 2.4, 2.4, -10, -7, true},
+      {"edges between pixels", 37, 25, 1.8, 1.8, 12.4, 3},
+      {"in a layer", 35, 25, 1.8, 1.8, 12, 3, true, 1, true},
+      {"clipped", 45, 35, 1.8, 1.8, 6, 0, true, 0.6, false, true},
+      {"clipped, in a layer", 35, 25, 1.8, 1.8, 12, 3, false, 1, true, true},
+      {"smoothed at the window's scale", 45, 35, 1.8, 1.8, 6, 0, true, 1, false, false, true},
+      {"smoothed, opaque", 35, 25, 1.8, 1.8, 12, 3, false, 1, false, false, true},
+      {"smoothed and faded", 45, 35, 1.8, 1.8, 6, 0, true, 0.4, false, false, true},
+      {"smoothed, hanging over the edges", 45, 35, 2.4, 2.4, -10, -7, true, 1, false, false, true},
+      {"smoothed, clipped, in a layer", 45, 35, 1.8, 1.8, 6, 0, true, 0.7, true, true, true},
+  };
+  for (const auto& c : cases) {
+    const auto fast = drawn(c);
+    setDrawingShortcuts(false);
+    const auto plain = drawn(c);
+    setDrawingShortcuts(true);
+    ASSERT_EQ(fast.size(), plain.size()) << c.name << " (an empty result: drawings differed)";
+    size_t differing = 0, first = fast.size();
+    for (size_t i = 0; i < fast.size(); ++i) {
+      if (fast[i] != plain[i]) {
+        ++differing;
+        first = std::min(first, i);
+      }
+    }
+    EXPECT_EQ(differing, 0u) << c.name << ": first at byte " << first;
+  }
+}
+
+}  // namespace
