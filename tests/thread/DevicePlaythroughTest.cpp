@@ -24,8 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DevicePlaythrough, TheDemoPlaysToAnEndingWithTheSoundOnItsOwnThread) {
-  const fs::path temporary = testsystem::makeTemporaryFolder("zarvo-device-");
-  const fs::path folder = temporary / "game";
+  // In the test's own working folder, emptied before the game runs and not
+  // after: the game's files are still open then, and Windows deletes no
+  // open file.
+  const fs::path folder = fs::absolute("device-playthrough-game");
+  fs::remove_all(folder);
   ASSERT_EQ(testsystem::runProgram(ZARVO_CONTENT, {ZARVO_SOURCE_ROOT "demo", folder.string()}, {}, {}, {}), 0);
   const fs::path previous = fs::current_path();
   fs::current_path(folder);
@@ -48,7 +51,6 @@ TEST(DevicePlaythrough, TheDemoPlaysToAnEndingWithTheSoundOnItsOwnThread) {
   const std::string traces = testing::internal::GetCapturedStdout();
   testsystem::removeEnvironment("SDL_AUDIODRIVER");
   fs::current_path(previous);
-  fs::remove_all(temporary);
 
   EXPECT_EQ(exitCode, 0);
   std::size_t at = 0;
