@@ -262,6 +262,7 @@ void TextLayout::draw(cairo_t* cairo, const ColorTransform& colorTransform, doub
   cairo_rectangle(cairo, 0, 0, fieldWidth, fieldHeight);
   cairo_clip(cairo);
   cairo_set_font_options(cairo, fontOptions());
+  std::vector<cairo_glyph_t> placed;
   size_t shownLine = none;
   for (const GlyphRun& run : glyphRuns_) {
     const uint32_t argb = colorTransform.apply(0xFF000000u | run.color);
@@ -277,7 +278,18 @@ void TextLayout::draw(cairo_t* cairo, const ColorTransform& colorTransform, doub
                           alpha / 255.0);
     cairo_set_font_face(cairo, run.face->cairoFace(run.bold, run.italic));
     cairo_set_font_size(cairo, run.size);
-    cairo_show_glyphs(cairo, glyphs_.data() + run.firstGlyph, static_cast<int>(run.glyphCount));
+    // Each glyph starts on a whole pixel of the picture: cairo 1.16 rounds
+    // the origins so, newer cairo draws glyphs at quarter pixels. Rounded
+    // here, the text comes out the same from either, on every system.
+    placed.assign(glyphs_.begin() + static_cast<std::ptrdiff_t>(run.firstGlyph),
+                  glyphs_.begin() + static_cast<std::ptrdiff_t>(run.firstGlyph + run.glyphCount));
+    for (cairo_glyph_t& glyph : placed) {
+      cairo_user_to_device(cairo, &glyph.x, &glyph.y);
+      glyph.x = std::floor(glyph.x + 0.5);
+      glyph.y = std::floor(glyph.y + 0.5);
+      cairo_device_to_user(cairo, &glyph.x, &glyph.y);
+    }
+    cairo_show_glyphs(cairo, placed.data(), static_cast<int>(placed.size()));
   }
   if (shownLine != none) cairo_restore(cairo);
   cairo_restore(cairo);

@@ -136,6 +136,13 @@ windows_wine_stop() {
 # The Windows build (Release, warnings are errors) in build-windows/; extra
 # arguments go to CMake.
 windows_configure() {
+  # A build folder made with other libraries starts afresh: CMake would keep
+  # what pkg-config said about the old ones (their paths) in its cache.
+  local cache=$WINDOWS_BUILD/CMakeCache.txt
+  if [ -f "$cache" ] && ! grep -qxF "PKG_CONFIG_EXECUTABLE:FILEPATH=$DEPS_PREFIX/cross/pkg-config" "$cache"; then
+    echo "windows: the libraries changed; configuring $WINDOWS_BUILD afresh"
+    rm -rf "$cache" "$WINDOWS_BUILD/CMakeFiles"
+  fi
   cmake -S "$ROOT" -B "$WINDOWS_BUILD" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/windows/mingw-w64.cmake" \
     -DZARVO_WINDOWS_PREFIX="$DEPS_PREFIX" -DCMAKE_BUILD_TYPE=Release -DZARVO_WERROR=ON "$@" >/dev/null

@@ -155,7 +155,19 @@ build_cairo() {
      ['trace-to-xml.c', {'deps': [expat_dep]}],
      ['xml-to-trace.c', {'deps': [expat_dep]}],
 PATCH
-  # A static cairo has no DllMain: its locks start on first use.
+  # A static cairo has no DllMain, and its locks would start on first use,
+  # unguarded: two threads drawing at once (the content builder's) could
+  # both set them up and break them. Started before main, while there is one
+  # thread, in the file every program that locks one links.
+  cat >>src/cairo-mutex.c <<'C'
+
+#if CAIRO_WIN32_STATIC_BUILD
+static void __attribute__((constructor)) _cairo_mutex_initialize_at_start (void)
+{
+    CAIRO_MUTEX_INITIALIZE ();
+}
+#endif
+C
   meson_library -Dc_args=-DCAIRO_WIN32_STATIC_BUILD \
     -Dtests=disabled -Dfreetype=enabled -Dfontconfig=disabled -Dpng=enabled -Dzlib=enabled \
     -Dxlib=disabled -Dxcb=disabled -Dquartz=disabled -Dglib=disabled \
@@ -177,7 +189,11 @@ build_ogg() {
 }
 
 build_vorbis() {
-  cmake_library -DCMAKE_PREFIX_PATH="$prefix"
+  # The flags its own configure script gives on Linux, which Debian's build
+  # uses: the decoded samples then match the Linux game's to the last bit
+  # (CMake's Release flags, without -ffast-math, round differently).
+  cmake_library -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=None \
+    -DCMAKE_C_FLAGS="-O2 -ffast-math -mno-ieee-fp -fsigned-char"
   licence libvorbis COPYING
 }
 

@@ -39,10 +39,10 @@ class AuthorFileTest : public ::testing::Test {
   fs::path source() const { return root_ / "game"; }
   fs::path out() const { return root_ / "out"; }
   void edit(const std::string& file, const std::function<void(Json&)>& change) const {
-    std::ifstream in(source() / file);
+    std::ifstream in(source() / file, std::ios::binary);
     Json json = Json::parse(in);
     change(json);
-    std::ofstream(source() / file) << json.dump(1);
+    std::ofstream(source() / file, std::ios::binary) << json.dump(1);
   }
   content::DemoSummary build() const {
     content::DemoOptions options;
@@ -64,12 +64,12 @@ TEST_F(AuthorFileTest, PicturesAndSoundsNamedByFileAreCopiedAsTheyAre) {
   edit("sounds.json", [](Json& sounds) { sounds["tracks"]["harbor"] = {{"file", "own.ogg"}, {"loop", true}}; });
   std::string story;
   {
-    std::ifstream in(source() / "all.dat");
+    std::ifstream in(source() / "all.dat", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     story = text.str();
   }
-  std::ofstream(source() / "all.dat") << "arrival=Hello.\n&arrival_img=arrival\n&" << story;
+  std::ofstream(source() / "all.dat", std::ios::binary) << "arrival=Hello.\n&arrival_img=arrival\n&" << story;
 
   EXPECT_TRUE(build().warnings.empty());
   EXPECT_EQ(content::readBytes(out() / "data/img/0/arrival.pdat"), png_);

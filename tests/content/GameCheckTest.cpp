@@ -191,11 +191,11 @@ TEST(FixtureCheckTest, TheMinimalGameReadsAsMeant) {
   content::WorkingFolder folder(root);
   content::writeMinimalGame(folder);
   content::GameNames names;
-  for (const auto& item : fs::directory_iterator(root / "data/img/0")) names.pictures.insert(item.path().filename());
+  for (const auto& item : fs::directory_iterator(root / "data/img/0")) names.pictures.insert(item.path().filename().string());
   for (const auto& item : fs::directory_iterator(root / "data/audio"))
     names.sounds.insert(item.path().stem().string());
   for (const auto& item : fs::directory_iterator(root / "data"))
-    if (item.path().extension() == ".png") names.boards.insert(item.path().filename());
+    if (item.path().extension() == ".png") names.boards.insert(item.path().filename().string());
   EXPECT_TRUE(content::checkStory(content::defaultMinimalStory(), "all.dat", names).empty());
   EXPECT_TRUE(content::checkInformation(content::defaultInformation(), "zarvo.dat").empty());
   EXPECT_TRUE(content::checkFixedNames(names, "p", "s").empty());
@@ -242,7 +242,7 @@ TEST_F(SourceCheckTest, AnUndefinedEventPictureStopsTheBuildBeforeAnythingIsWrit
   story.replace(at, 16, "&pier_img=beach");
   write("all.dat", story);
   const int line = 1 + static_cast<int>(std::count(story.begin(), story.begin() + at + 1, '\n'));
-  EXPECT_EQ(build(), (root_ / "game/all.dat").string() + ":" + std::to_string(line) +
+  EXPECT_EQ(build(), (root_ / "game" / "all.dat").string() + ":" + std::to_string(line) +
                          ": error: the event \"pier\" shows the picture \"beach\", which no picture set defines");
   EXPECT_FALSE(fs::exists(root_ / "out/data"));
 }
@@ -257,10 +257,10 @@ TEST_F(SourceCheckTest, AMissingInformationKeyAndAnUndefinedTrackAreAllNamed) {
   story.replace(story.find(">bgm:harbor"), 11, ">bgm:harbour");
   write("all.dat", story);
   const std::string failure = build();
-  EXPECT_NE(failure.find((root_ / "game/zarvo.dat").string() + ":1: error: the information file has no key \"height\""),
+  EXPECT_NE(failure.find((root_ / "game" / "zarvo.dat").string() + ":1: error: the information file has no key \"height\""),
             std::string::npos)
       << failure;
-  EXPECT_NE(failure.find((root_ / "game/all.dat").string() +
+  EXPECT_NE(failure.find((root_ / "game" / "all.dat").string() +
                          ":1: error: \">bgm:harbour\" plays the track \"harbour\", which no sound defines"),
             std::string::npos)
       << failure;
@@ -272,7 +272,7 @@ TEST_F(SourceCheckTest, WindowsLineEndingsAreWarnedAboutAndTheTrackThatRunsOnIsA
   std::string crlf;
   for (char c : read("all.dat")) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   write("all.dat", crlf);
-  const std::string story = (root_ / "game/all.dat").string();
+  const std::string story = (root_ / "game" / "all.dat").string();
   const std::string failure = build();
   EXPECT_EQ(failure.rfind(story + ":1: error: \">bgm:harbor\\r\\n...\" plays the track \"harbor\\r\\n...\", which no "
                                   "sound defines\n",

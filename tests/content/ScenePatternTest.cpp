@@ -2,11 +2,11 @@
 // also when a bad colour stops the drawing half way. The demo builds
 // hundreds of pictures, so a gradient kept per lantern adds up.
 //
-// This program stands in for cairo's two gradient makers: each gradient made
-// while a case draws gets one extra reference held by the test. Once the
-// picture is gone, that reference must be the only one left.
-
-#include <dlfcn.h>
+// The linker hands the content builder's calls of cairo's two gradient
+// makers to this program (--wrap, which works as well with the static cairo
+// of the Windows build as with a shared one): each gradient made while a case
+// draws gets one extra reference held by the test. Once the picture is gone,
+// that reference must be the only one left.
 
 #include <cairo.h>
 
@@ -29,23 +29,21 @@ cairo_pattern_t* keep(cairo_pattern_t* pattern) {
   return pattern;
 }
 
-template <typename Function>
-Function real(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 }  // namespace
 
-extern "C" cairo_pattern_t* cairo_pattern_create_linear(double x0, double y0, double x1, double y1) {
-  static const auto make = real<cairo_pattern_t* (*)(double, double, double, double)>("cairo_pattern_create_linear");
-  return keep(make(x0, y0, x1, y1));
+extern "C" {
+cairo_pattern_t* __real_cairo_pattern_create_linear(double x0, double y0, double x1, double y1);
+cairo_pattern_t* __real_cairo_pattern_create_radial(double cx0, double cy0, double r0, double cx1, double cy1,
+                                                    double r1);
+
+cairo_pattern_t* __wrap_cairo_pattern_create_linear(double x0, double y0, double x1, double y1) {
+  return keep(__real_cairo_pattern_create_linear(x0, y0, x1, y1));
 }
 
-extern "C" cairo_pattern_t* cairo_pattern_create_radial(double cx0, double cy0, double r0, double cx1, double cy1,
-                                                        double r1) {
-  static const auto make = real<cairo_pattern_t* (*)(double, double, double, double, double, double)>(
-      "cairo_pattern_create_radial");
-  return keep(make(cx0, cy0, r0, cx1, cy1, r1));
+cairo_pattern_t* __wrap_cairo_pattern_create_radial(double cx0, double cy0, double r0, double cx1, double cy1,
+                                                    double r1) {
+  return keep(__real_cairo_pattern_create_radial(cx0, cy0, r0, cx1, cy1, r1));
+}
 }
 
 namespace {

@@ -3,11 +3,8 @@
 // pixels cannot be had ends in an Error that names its size (the program's
 // main shows it in the error box and exits), never in a crash.
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +19,7 @@
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Painting.hpp"
 #include "tests/support/Sanitizers.hpp"
+#include "tests/support/TestSystem.hpp"
 
 using platform::BitmapData;
 using platform::Bytes;
@@ -125,19 +123,10 @@ TEST(BitmapDataConstruction, TheFillColourShowsThroughEveryUseOfThePixels) {
 
 namespace {
 
-// Leaves 64 MB of address space beyond what the process holds now: far less
-// than the 256 MB of a 16384 x 4096 picture.
-void limitAddressSpace() {
-  std::ifstream statm("/proc/self/statm");
-  unsigned long long pages = 0;
-  statm >> pages;
-  const rlim_t limit = rlim_t(pages) * 4096 + (64ull << 20);
-  const rlimit cut{limit, limit};
-  if (setrlimit(RLIMIT_AS, &cut) != 0) std::_Exit(5);
-}
-
+// Leaves 64 MB beyond what the process holds now: far less than the 256 MB
+// of a 16384 x 4096 picture.
 [[noreturn]] void makeWithLittleMemory(const std::function<void()>& make) {
-  limitAddressSpace();
+  testsystem::limitMemory(64ull << 20);
   try {
     make();
   } catch (const platform::Error& error) {
@@ -205,6 +194,7 @@ TEST(BitmapDataConstruction, APictureWithoutMemoryIsAnErrorNamingItsSize) {
 #ifdef ZARVO_UNDER_SANITIZER
   GTEST_SKIP() << "an address-space limit does not work under sanitizers";
 #endif
+  if (const std::string missing = testsystem::memoryLimitMissing(); !missing.empty()) GTEST_SKIP() << missing;
   const Bytes png = pngClaimingTheSize();
   const Bytes jpeg = jpegClaimingTheSize();
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {

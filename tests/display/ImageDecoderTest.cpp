@@ -3,6 +3,7 @@
 // libraries only warn about still gives the whole picture, four-channel
 // JPEGs become RGB, and only bytes that cannot be read give 0 x 0.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -89,10 +90,12 @@ Bytes writePng(const PngPicture& picture) {
 
 // A chunk as it stands in a PNG file: length, type, data, checksum.
 Bytes pngChunk(const std::string& type, const Bytes& data, bool goodChecksum = true) {
-  Bytes chunk;
-  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(data.size() >> shift));
-  chunk.insert(chunk.end(), type.begin(), type.end());
-  chunk.insert(chunk.end(), data.begin(), data.end());
+  // Made whole at once: MinGW's GCC 12 wrongly warns of an overflow when
+  // the first bytes are pushed one by one into an empty vector.
+  Bytes chunk(4 + type.size() + data.size());
+  for (int i = 0; i < 4; ++i) chunk[i] = uint8_t(data.size() >> (24 - 8 * i));
+  std::copy(type.begin(), type.end(), chunk.begin() + 4);
+  std::copy(data.begin(), data.end(), chunk.begin() + 4 + static_cast<std::ptrdiff_t>(type.size()));
   uLong checksum = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
   if (!goodChecksum) checksum ^= 0x5A5A5A5A;
   for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(checksum >> shift));

@@ -8,10 +8,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "PlayFixture.hpp"
+#include "tests/support/TestSystem.hpp"
 
 #include "platform/assets/AssetManifest.hpp"
 #include "platform/core/Bytes.hpp"
@@ -74,11 +76,11 @@ class GuideTest : public e2e::PlayTest {
     write(file, whole.dump(1));
   }
   // zarvo-content on the source folder; its standard error.
-  std::string build(const std::string& options = "") const {
+  std::string build(const std::vector<std::string>& options = {}) const {
     const auto err = dir() / "build-err.txt";
-    const std::string command = e2e::quoted(ZARVO_CONTENT) + " " + options + " " + e2e::quoted(source_.string()) + " " +
-                                e2e::quoted(game().string()) + " > /dev/null 2> " + e2e::quoted(err.string());
-    EXPECT_EQ(std::system(command.c_str()), 0) << e2e::readFile(err);
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {source_.string(), game().string()});
+    EXPECT_EQ(testsystem::runProgram(ZARVO_CONTENT, arguments, {}, {}, err), 0) << e2e::readFile(err);
     return e2e::readFile(err);
   }
   // Clicks on the first answer's place from the pass on, every 12 passes:
@@ -109,7 +111,7 @@ TEST_F(GuideTest, EveryExampleBuildsWithoutAWordAndPlaysToAnEnding) {
   write("settingBord.dat", example("settingBord.dat"));
   merge("pictures.json", "pictures", example("pictures.json picture"));
   merge("sounds.json", "tracks", example("sounds.json track"));
-  EXPECT_EQ(build("--manifest=json"), "");
+  EXPECT_EQ(build({"--manifest=json"}), "");
 
   // The manifest example says what the builder writes, entry for entry.
   const auto parse = [](const std::string& text) {

@@ -62,6 +62,16 @@ inline std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+// The text with each CR LF read as LF: what a Windows program writes to its
+// standard error in text mode, read as the Linux one writes it.
+inline std::string withLineFeeds(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) result += text[i];
+  return result;
+}
+
 inline std::string quoted(const std::string& text) {
   std::string result = "'";
   for (char c : text) {
@@ -101,7 +111,7 @@ class PlayTest : public ::testing::Test {
     PlayResult result;
     result.exitCode = testsystem::runProgram(ZARVO_PLAY, arguments, folder, dir_ / "out.txt", dir_ / "err.txt");
     result.out = readFile(dir_ / "out.txt");
-    result.err = readFile(dir_ / "err.txt");
+    result.err = withLineFeeds(readFile(dir_ / "err.txt"));
     return result;
   }
 

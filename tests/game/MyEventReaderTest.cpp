@@ -189,7 +189,7 @@ class MoveTest : public StoryFixture, public ::testing::WithParamInterface<MoveC
 
 TEST_P(MoveTest, CrossFadeBetweenTheNamedPictures) {
   const MoveCase& c = GetParam();
-  addPicture(c.front, 20, 20);
+  if (!addPicture(c.front, 20, 20)) GTEST_SKIP() << "this system's file names cannot hold \"" << c.front << "\"";
   addPicture(c.back, 30, 30);
   startStory(u"e=go\n\n" + c.page + u"\n\nafter");
   typeAll();

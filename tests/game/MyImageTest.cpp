@@ -7,13 +7,14 @@
 
 #include "EffectTestSupport.hpp"
 #include "platform/core/Error.hpp"
+#include "tests/support/TraceLines.hpp"
 
 using effecttest::alphaMultiplierOf;
 using effecttest::colourOf;
 using effecttest::traceLinesOf;
 using platform::BitmapData;
 using ::testing::ElementsAre;
-using ::testing::MatchesRegex;
+using tracelines::IsTrace;
 
 namespace {
 
@@ -68,12 +69,11 @@ TEST_F(MyImageTest, EachOperationTracesItsName) {
     image_->fadeout_start(redPath_, bluePath_);
     image_->fadeout_end();
   });
-  EXPECT_THAT(lines, ElementsAre(MatchesRegex("Source/MyImage\\.cpp:[0-9]+: \\[MyImage\\]\\[setTrans\\]"),
-                                 MatchesRegex("Source/MyImage\\.cpp:[0-9]+: \\[MyImage\\]\\[show\\]red\\.pdat"),
-                                 MatchesRegex("Source/MyImage\\.cpp:[0-9]+: \\[MyImage\\]\\[hide\\]"),
-                                 MatchesRegex("Source/MyImage\\.cpp:[0-9]+: "
-                                              "\\[MyImage\\]\\[fadeout_start\\]red\\.pdat>blue\\.pdat"),
-                                 MatchesRegex("Source/MyImage\\.cpp:[0-9]+: \\[MyImage\\]\\[fadeout_end\\]")));
+  const char* file = "Source/MyImage.cpp";
+  EXPECT_THAT(lines, ElementsAre(IsTrace(file, "[MyImage][setTrans]"), IsTrace(file, "[MyImage][show]red.pdat"),
+                                 IsTrace(file, "[MyImage][hide]"),
+                                 IsTrace(file, "[MyImage][fadeout_start]red.pdat>blue.pdat"),
+                                 IsTrace(file, "[MyImage][fadeout_end]")));
 }
 
 TEST_F(MyImageTest, WithTheDefaultSettingsTheFirstPictureFadesOutAndLaterOnesStayUnseen) {

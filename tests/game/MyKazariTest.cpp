@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EffectTestSupport.hpp"
+#include "tests/support/TraceLines.hpp"
 
 using effecttest::linesEndingWith;
 using platform::BitmapData;
@@ -193,7 +194,7 @@ TEST_F(MyKazariTest, StartAndStopTrace) {
     kazari_->start();
     kazari_->stop();
   });
-  using ::testing::MatchesRegex;
-  EXPECT_THAT(lines, ::testing::ElementsAre(MatchesRegex("Source/MyKazari\\.cpp:[0-9]+: MyKazari\\[start\\]"),
-                                            MatchesRegex("Source/MyKazari\\.cpp:[0-9]+: MyKazari\\[stop\\]")));
+  using tracelines::IsTrace;
+  EXPECT_THAT(lines, ::testing::ElementsAre(IsTrace("Source/MyKazari.cpp", "MyKazari[start]"),
+                                            IsTrace("Source/MyKazari.cpp", "MyKazari[stop]")));
 }

@@ -5,6 +5,7 @@
 
 #include "SongPlayer.hpp"
 #include "tests/media/GameSoundFixture.hpp"
+#include "tests/support/TraceLines.hpp"
 
 using platform::Mixer;
 
@@ -96,8 +97,9 @@ TEST_F(SePlayerTest, AMissingEffectIsTracedOnEveryRequestAndTheMusicGoesOn) {
   for (int request = 0; request < 2; ++request) {
     const auto lines = traceLinesOf([&] { player.SE(u"data/audio/nothere.ogg"); });
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_THAT(lines[0], ::testing::MatchesRegex("Source/SePlayer\\.cpp:[0-9]+: \\[Assets\\] ERROR: There is no "
-                                                  "SOUND asset with an ID of \"data/audio/nothere\\.ogg\""));
+    EXPECT_THAT(lines[0], tracelines::IsTrace("Source/SePlayer.cpp",
+                                              "[Assets] ERROR: There is no SOUND asset with an ID of "
+                                              "\"data/audio/nothere.ogg\""));
   }
   EXPECT_FALSE(player._sound->hasData());
   EXPECT_EQ(player._soundChannel, nullptr) << "the empty sound gives no channel";

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "tests/media/GameSoundFixture.hpp"
+#include "tests/support/TraceLines.hpp"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -35,7 +36,7 @@ TEST_F(SongPlayerTest, NewTracesAndStartsAtStepFour) {
   std::unique_ptr<SongPlayer> player;
   const auto lines = traceLinesOf([&] { player = std::make_unique<SongPlayer>(); });
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_THAT(lines[0], ::testing::MatchesRegex("Source/SongPlayer\\.cpp:[0-9]+: \\|sound\\|new"));
+  EXPECT_THAT(lines[0], tracelines::IsTrace("Source/SongPlayer.cpp", "|sound|new"));
   EXPECT_EQ(player->_volume, 1.0);
   EXPECT_EQ(player->_soundTransform.volume, 1.0);
   EXPECT_EQ(player->_soundTransform.pan, 0.0);
@@ -258,9 +259,9 @@ TEST_F(SongPlayerTest, AMissingTrackIsTracedOnceAndStaysSilent) {
   for (const auto& line : lines)
     if (line.find("ERROR") != std::string::npos) errors.push_back(line);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_THAT(errors[0], ::testing::MatchesRegex(
-                             "Source/SongPlayer\\.cpp:[0-9]+: \\[Assets\\] ERROR: There is no SOUND asset with an "
-                             "ID of \"data/audio/missing\\.ogg\""));
+  EXPECT_THAT(errors[0], tracelines::IsTrace("Source/SongPlayer.cpp",
+                                             "[Assets] ERROR: There is no SOUND asset with an ID of "
+                                             "\"data/audio/missing.ogg\""));
   // The empty sound of the failed load plays nothing.
   ASSERT_NE(player._sound, nullptr);
   EXPECT_FALSE(player._sound->hasData());

@@ -149,11 +149,13 @@ class StoryFixture : public ::testing::Test {
     fs::remove_all(folder);
   }
 
-  // A picture of the current set, data/img/0/<name>.pdat.
-  void addPicture(const std::string& name, int width, int height, uint32_t color = 0xFF336699) {
+  // A picture of the current set, data/img/0/<name>.pdat; false when this
+  // system cannot hold such a file name (Windows takes no ">").
+  bool addPicture(const std::string& name, int width, int height, uint32_t color = 0xFF336699) {
     const platform::Bytes png = platform::BitmapData(width, height, true, color).encodePng();
-    std::ofstream(folder / "data/img/0" / (name + ".pdat"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::ofstream file(folder / "data/img/0" / (name + ".pdat"), std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return file.good();
   }
 
   // The scenario engine as Main's init makes it: built, its picture effect

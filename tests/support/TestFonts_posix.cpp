@@ -4,11 +4,15 @@
 
 namespace testfonts {
 
+// Asked of fontconfig by weight: the SemiBold file also gives "Regular" among
+// its style names, so a style name would match either file.
 std::string kleeOnePath() {
   static const std::string path = [] {
     std::string found;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Klee One:style=Regular"));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_STYLE, nullptr);
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Klee One"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_SEMIBOLD);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
     for (int i = 0; fonts && i < fonts->nfont && found.empty(); ++i) {
       FcChar8* file = nullptr;

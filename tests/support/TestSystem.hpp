@@ -1,6 +1,7 @@
 #pragma once
 // What tests need from the operating system, the same on every system.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,17 @@ std::filesystem::path makeTemporaryFolder(const std::string& prefix);
 int runProgram(const std::string& program, const std::vector<std::string>& arguments,
                const std::filesystem::path& workingFolder, const std::filesystem::path& out,
                const std::filesystem::path& err);
+
+// The same, with the program held to `addressSpace` bytes of memory.
+int runProgramWithMemoryLimit(std::uint64_t addressSpace, const std::string& program,
+                              const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder,
+                              const std::filesystem::path& out, const std::filesystem::path& err);
+
+// Holds this process to the memory it uses now and `extra` bytes more.
+void limitMemory(std::uint64_t extra);
+
+// Why this system cannot hold a program to a memory limit; empty when it can.
+std::string memoryLimitMissing();
 
 // Sets or removes a variable of this process's environment.
 void setEnvironment(const std::string& name, const std::string& value);

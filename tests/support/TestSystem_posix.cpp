@@ -1,10 +1,12 @@
 #include "tests/support/TestSystem.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace testsystem {
@@ -27,9 +29,16 @@ void redirect(int stream, const std::filesystem::path& file) {
 
 }  // namespace
 
-int runProgram(const std::string& program, const std::vector<std::string>& arguments,
-               const std::filesystem::path& workingFolder, const std::filesystem::path& out,
-               const std::filesystem::path& err) {
+namespace {
+
+void limitAddressSpace(rlim_t bytes) {
+  const rlimit cut{bytes, bytes};
+  if (::setrlimit(RLIMIT_AS, &cut) != 0) _exit(126);
+}
+
+int run(const std::string& program, const std::vector<std::string>& arguments,
+        const std::filesystem::path& workingFolder, const std::filesystem::path& out,
+        const std::filesystem::path& err, rlim_t addressSpace) {
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -41,6 +50,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0) _exit(127);
     redirect(STDOUT_FILENO, out);
     redirect(STDERR_FILENO, err);
+    if (addressSpace != RLIM_INFINITY) limitAddressSpace(addressSpace);
     ::execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -49,6 +59,29 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
 }
+
+}  // namespace
+
+int runProgram(const std::string& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& workingFolder, const std::filesystem::path& out,
+               const std::filesystem::path& err) {
+  return run(program, arguments, workingFolder, out, err, RLIM_INFINITY);
+}
+
+int runProgramWithMemoryLimit(std::uint64_t addressSpace, const std::string& program,
+                              const std::vector<std::string>& arguments, const std::filesystem::path& workingFolder,
+                              const std::filesystem::path& out, const std::filesystem::path& err) {
+  return run(program, arguments, workingFolder, out, err, static_cast<rlim_t>(addressSpace));
+}
+
+void limitMemory(std::uint64_t extra) {
+  std::ifstream statm("/proc/self/statm");
+  unsigned long long pages = 0;
+  statm >> pages;
+  limitAddressSpace(static_cast<rlim_t>(pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE)) + extra));
+}
+
+std::string memoryLimitMissing() { return {}; }
 
 void setEnvironment(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }
 void removeEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }

@@ -7,7 +7,8 @@
 
 namespace testfonts {
 
-// The file of Klee One Regular; empty when the machine lacks it.
+// The file of Klee One SemiBold (the face the content builder copies as the
+// demo's pen font); empty when the machine lacks it.
 std::string kleeOnePath();
 
 }  // namespace testfonts

@@ -2,7 +2,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/text/Font.hpp"
 #include "platform/text/TextLayout.hpp"
@@ -245,6 +248,41 @@ TEST_F(LayoutPixels, ASizeOfZeroShowsNothingAndLeavesTheContextWorking) {
   cairo_destroy(cairo);
   cairo_surface_flush(surface);
   EXPECT_GT(ink().count, 20);
+}
+
+TEST_F(LayoutPixels, AGlyphBetweenPixelsLooksAsOnAWholePixel) {
+  // A glyph drawn at a whole and at fractional offsets: each picture is the
+  // first one moved by the offset rounded, pixel for pixel.
+  auto drawnAt = [this](const String& text, double dx, double dy) {
+    std::vector<uint32_t> pixels(200 * 100);
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 100);
+    cairo_t* cairo = cairo_create(picture);
+    cairo_translate(cairo, 20 + dx, 10 + dy);
+    lay(text, penFormat(17.3));
+    layout.draw(cairo, {}, 150, 70);
+    cairo_destroy(cairo);
+    cairo_surface_flush(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x)
+        pixels[y * 200 + x] =
+            reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(picture))[x];
+    cairo_surface_destroy(picture);
+    return pixels;
+  };
+  for (const String text : {u"o", u"無"}) {
+    const std::vector<uint32_t> whole = drawnAt(text, 0, 0);
+    ASSERT_GT(std::count_if(whole.begin(), whole.end(), [](uint32_t p) { return p >> 24 != 0; }), 20);
+    for (const auto& [dx, dy] : {std::pair{0.3, 0.0}, {0.45, 0.2}, {0.55, 0.0}, {0.0, 0.7}, {3.75, 2.5}}) {
+      SCOPED_TRACE(testing::Message() << "offset " << dx << ", " << dy);
+      const std::vector<uint32_t> moved = drawnAt(text, dx, dy);
+      const int sx = static_cast<int>(std::floor(dx + 0.5)), sy = static_cast<int>(std::floor(dy + 0.5));
+      int differing = 0;
+      for (int y = 0; y + sy < 100; ++y)
+        for (int x = 0; x + sx < 200; ++x) differing += moved[(y + sy) * 200 + x + sx] != whole[y * 200 + x];
+      EXPECT_EQ(differing, 0);
+    }
+  }
 }
 
 TEST_F(LayoutPixels, FallbackCharactersDrawInk) {

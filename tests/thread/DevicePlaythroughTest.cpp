@@ -4,8 +4,6 @@
 // changes and stops the music and the effects. Run under ThreadSanitizer by
 // scripts/test-thread.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -15,6 +13,7 @@
 
 #include "platform/core/FatalError.hpp"
 #include "platform/media/SdlAudioOutput.hpp"
+#include "tests/support/TestSystem.hpp"
 
 #include "ApplicationMain.hpp"
 #include "HeadlessHost.hpp"
@@ -25,15 +24,16 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DevicePlaythrough, TheDemoPlaysToAnEndingWithTheSoundOnItsOwnThread) {
-  const fs::path folder = fs::temp_directory_path() / ("zarvo-device-" + std::to_string(::getpid()));
+  // In the test's own working folder, emptied before the game runs and not
+  // after: the game's files are still open then, and Windows deletes no
+  // open file.
+  const fs::path folder = fs::absolute("device-playthrough-game");
   fs::remove_all(folder);
-  const std::string build = std::string("'") + ZARVO_CONTENT + "' '" + ZARVO_SOURCE_ROOT + "demo' '" +
-                            folder.string() + "' > /dev/null";
-  ASSERT_EQ(std::system(build.c_str()), 0);
+  ASSERT_EQ(testsystem::runProgram(ZARVO_CONTENT, {ZARVO_SOURCE_ROOT "demo", folder.string()}, {}, {}, {}), 0);
   const fs::path previous = fs::current_path();
   fs::current_path(folder);
 
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  testsystem::setEnvironment("SDL_AUDIODRIVER", "dummy");
   auto device = platform::SdlAudioOutput::open();
   ASSERT_NE(device, nullptr) << "SDL's dummy audio driver should always open";
   std::string lines;
@@ -49,9 +49,8 @@ TEST(DevicePlaythrough, TheDemoPlaysToAnEndingWithTheSoundOnItsOwnThread) {
     ApplicationMain::host = nullptr;
   }
   const std::string traces = testing::internal::GetCapturedStdout();
-  ::unsetenv("SDL_AUDIODRIVER");
+  testsystem::removeEnvironment("SDL_AUDIODRIVER");
   fs::current_path(previous);
-  fs::remove_all(folder);
 
   EXPECT_EQ(exitCode, 0);
   std::size_t at = 0;

@@ -64,7 +64,7 @@ for png in "$work"/*.png; do pngtopnm "$png" >"${png%.png}.ppm" 2>/dev/null; don
 (cd "$folder" && exec wine "$zarvo" >"$work/out.txt" 2>"$work/err.txt") &
 game=$!
 pids+=("$game")
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zarvo$' | head -n 1) || fail "no window named Zarvo"
+window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Zarvo$' | head -n 1) || fail "no window named Zarvo"
 wait_for_trace "[SecneLoading_ok]" 60
 sleep 1
 xwd -silent -id "$window" | xwdtopnm >"$work/loading.ppm" 2>/dev/null

@@ -95,7 +95,15 @@ class BuildCache {
     static std::atomic<unsigned> counter{0};
     const fs::path partial = file.string() + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".part";
     writeFile(partial, bytes);
-    fs::rename(partial, file);
+    std::error_code failed;
+    fs::rename(partial, file, failed);
+    if (failed) {
+      // Another build wrote the same file first and may be reading it now:
+      // Windows replaces no file that is open. Its bytes are ours.
+      std::error_code ignored;
+      fs::remove(partial, ignored);
+      if (!fs::exists(file)) throw fs::filesystem_error("cannot keep a built file", partial, file, failed);
+    }
     return bytes;
   }
 
