@@ -70,7 +70,8 @@ endfunction()
 function(zarvo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarvo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  # main comes from zarvo_test_support (tests/support/TestMain.cpp).
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarvo_test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     ZARVO_SOURCE_ROOT="${CMAKE_SOURCE_DIR}/"
     ZARVO_BINARY_ROOT="${CMAKE_BINARY_DIR}/")
@@ -79,7 +80,10 @@ function(zarvo_test name)
     # that cannot happen (a known false warning of that compiler).
     target_compile_options(${name} PRIVATE -Wno-restrict)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # Skipped only when the test says it skipped itself: GoogleTest's own
+  # "[  SKIPPED ]" also stands for the tests of a suite whose set-up failed.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES SKIP_REGULAR_EXPRESSION "Skipped on purpose: ")
 endfunction()
 
 # zarvo_bench(<name> SOURCES <files>... [LIBS <targets>...])
