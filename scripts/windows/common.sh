@@ -5,12 +5,18 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 HOST=x86_64-w64-mingw32
 SYSROOT=/usr/$HOST
-# Beside the clone; for a git worktree, beside the clone it belongs to.
+# Beside the clone; for a git worktree, beside the clone it belongs to; for
+# a clone of a clone on this machine, beside the one it was cloned from.
 THIRD_PARTY=${ZARVO_THIRD_PARTY:-$ROOT/../shared/third-party}
 if [ -z "${ZARVO_THIRD_PARTY:-}" ] && [ ! -d "$THIRD_PARTY" ]; then
   common_git=$(git -C "$ROOT" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
-  [ -n "$common_git" ] && [ -d "$common_git/../../shared/third-party" ] &&
-    THIRD_PARTY=$(cd "$common_git/../../shared/third-party" && pwd)
+  origin=$(git -C "$ROOT" config --get remote.origin.url 2>/dev/null || true)
+  for beside in "$common_git/../.." "$origin/.."; do
+    if [ -d "$beside/shared/third-party" ]; then
+      THIRD_PARTY=$(cd "$beside/shared/third-party" && pwd)
+      break
+    fi
+  done
 fi
 JOBS=${ZARVO_JOBS:-$(nproc)}
 WINDOWS_BUILD=${ZARVO_WINDOWS_BUILD_DIR:-$ROOT/build-windows}
