@@ -80,10 +80,7 @@ function(zarvo_test name)
     # that cannot happen (a known false warning of that compiler).
     target_compile_options(${name} PRIVATE -Wno-restrict)
   endif()
-  # Skipped only when the test says it skipped itself: GoogleTest's own
-  # "[  SKIPPED ]" also stands for the tests of a suite whose set-up failed.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES SKIP_REGULAR_EXPRESSION "Skipped on purpose: ")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # zarvo_bench(<name> SOURCES <files>... [LIBS <targets>...])

@@ -1,6 +1,6 @@
-// CTest counts a test as skipped when its output says "Skipped on purpose":
-// a test that skips itself says so, and a test left out because its suite's
-// set-up failed does not, so it counts as the failure it is.
+// CTest counts a test as skipped when its output says "[  SKIPPED ]": a test
+// that skips itself says so, and a test left out because its suite's set-up
+// failed does not, so it counts as the failure it is.
 
 #include <fstream>
 #include <sstream>
@@ -29,18 +29,19 @@ FixtureRun runFixture(const std::string& filter) {
   return {exitCode, out.str()};
 }
 
-TEST(SkipReport, ATestThatSkipsItselfIsMarkedSkipped) {
+TEST(SkipReport, ATestThatSkipsItselfIsSkipped) {
   const FixtureRun run = runFixture("SkipsItself.*");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.out.find("Skipped on purpose: SkipsItself.OnPurpose\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[  SKIPPED ] SkipsItself.OnPurpose"), std::string::npos) << run.out;
 }
 
 TEST(SkipReport, TestsLeftOutByAFailedSetUpAreFailuresNotSkips) {
   const FixtureRun run = runFixture("BrokenSetUp.*");
   EXPECT_EQ(run.exitCode, 1);
-  // GoogleTest itself still calls them skipped.
-  EXPECT_NE(run.out.find("[  SKIPPED ] BrokenSetUp.FirstTest"), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("Skipped on purpose"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[  FAILED  ] BrokenSetUp.FirstTest: the set-up of its suite failed\n"), std::string::npos)
+      << run.out;
+  // CTest counts a test whose output says "[  SKIPPED ]" as skipped.
+  EXPECT_EQ(run.out.find("[  SKIPPED ]"), std::string::npos) << run.out;
 }
 
 }  // namespace

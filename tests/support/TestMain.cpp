@@ -1,24 +1,25 @@
-// Every test program's main: GoogleTest's, and one line more for each test
-// that skipped itself, which is what CTest reads as "skipped"
-// (cmake/Zarvo.cmake gives CTest the same words). GoogleTest prints
-// "[  SKIPPED ]" also for the tests of a suite whose set-up failed; those
-// must count as failures, not as skips.
+// Every test program's main: GoogleTest's, except for a suite whose set-up
+// failed. GoogleTest would print its tests as "[  SKIPPED ]", which CTest
+// reads as a skip; here the program stops at the first of them with a
+// failure instead, before that line is printed.
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class SkipReporter : public testing::EmptyTestEventListener {
+class FailedSetUpStops : public testing::EmptyTestEventListener {
  public:
+  // Called before the result printer's own OnTestEnd (GoogleTest calls the
+  // listeners' end events in reverse order).
   void OnTestEnd(const testing::TestInfo& test) override {
     const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();
-    const bool setUpFailed = suite && suite->ad_hoc_test_result().Failed();
-    if (test.result()->Skipped() && !setUpFailed) {
-      std::printf("Skipped on purpose: %s.%s\n", test.test_suite_name(), test.name());
-      std::fflush(stdout);
-    }
+    if (!test.result()->Skipped() || !suite || !suite->ad_hoc_test_result().Failed()) return;
+    std::printf("[  FAILED  ] %s.%s: the set-up of its suite failed\n", test.test_suite_name(), test.name());
+    std::fflush(stdout);
+    std::_Exit(1);
   }
 };
 
@@ -26,6 +27,6 @@ class SkipReporter : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  testing::UnitTest::GetInstance()->listeners().Append(new SkipReporter);
+  testing::UnitTest::GetInstance()->listeners().Append(new FailedSetUpStops);
   return RUN_ALL_TESTS();
 }
