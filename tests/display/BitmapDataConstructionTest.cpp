@@ -18,6 +18,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Painting.hpp"
+#include "tests/display/TestPictures.hpp"
 #include "tests/support/Sanitizers.hpp"
 #include "tests/support/TestSystem.hpp"
 
@@ -26,13 +27,7 @@ using platform::Bytes;
 
 namespace {
 
-// The colour a picture shows for a stored unpremultiplied colour, with the
-// rounding every picture has.
-uint32_t shown(uint32_t argb) {
-  BitmapData one(1, 1, true, 0);
-  one.setPixel32(0, 0, argb);
-  return one.getPixel32(0, 0);
-}
+using testpictures::shown;
 
 }  // namespace
 
@@ -154,28 +149,9 @@ Bytes pngClaimingTheSize() {
 
 // A small grey JPEG whose frame header says 16384 x 4096.
 Bytes jpegClaimingTheSize() {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 16;
-  info.image_height = 16;
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(16, 0x80);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW line = row.data();
-    jpeg_write_scanlines(&info, &line, 1);
-  }
-  jpeg_finish_compress(&info);
-  Bytes jpeg(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  free(buffer);
+  testpictures::JpegPicture picture;
+  picture.samples = [](int, int) { return std::vector<int>{0x80}; };
+  Bytes jpeg = testpictures::writeJpeg(picture);
   for (size_t i = 2; i + 8 < jpeg.size(); ++i) {
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {  // length, precision, height, width
       jpeg[i + 5] = 0x10;
