@@ -671,3 +671,58 @@ TEST(MinimalGame, WritesAFolderWithEveryFileTheGameReads) {
 }
 
 }  // namespace
+
+namespace {
+
+std::map<std::string, platform::Bytes> filesUnder(const fs::path& root) {
+  std::map<std::string, platform::Bytes> files;
+  for (const auto& item : fs::recursive_directory_iterator(root))
+    if (item.is_regular_file()) files[fs::relative(item.path(), root).generic_string()] = content::readBytes(item.path());
+  return files;
+}
+
+// Builds sharing one cache folder may be replacing an entry while another
+// reads it, and on Windows that read fails: such an entry is made again.
+TEST(DemoCache, AnEntryThatCannotBeReadIsMadeAgain) {
+  const fs::path root = fs::temp_directory_path() / ("zarvo-content-cache-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  content::DemoOptions options;
+  options.cacheFolder = root / "cache";
+  content::buildDemo(fs::path(ZARVO_SOURCE_ROOT) / "demo", root / "first", options);
+  int entries = 0;
+  for (const auto& item : fs::directory_iterator(options.cacheFolder)) {
+    // A folder in the entry's place cannot be read as a file on any system.
+    fs::remove(item.path());
+    fs::create_directory(item.path());
+    ++entries;
+  }
+  ASSERT_GT(entries, 10);
+  options.pruneCache = false;
+  content::buildDemo(fs::path(ZARVO_SOURCE_ROOT) / "demo", root / "second", options);
+  const auto first = filesUnder(root / "first");
+  EXPECT_TRUE(filesUnder(root / "second") == first) << "the second build differs";
+  EXPECT_GT(first.size(), 10u);
+  fs::remove_all(root);
+}
+
+// Every drawing thread sets text in the pen font, and threads end while
+// others still draw: the demo comes out the same, build after build.
+TEST(DemoCache, ManyThreadsBuildTheSameDemoEveryTime) {
+  const fs::path root = fs::temp_directory_path() / ("zarvo-content-threads-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  std::map<std::string, platform::Bytes> first;
+  for (int build = 0; build < 4; ++build) {
+    content::DemoOptions options;
+    options.threads = 16;
+    options.cacheFolder = root / ("cache" + std::to_string(build));
+    const fs::path folder = root / ("demo" + std::to_string(build));
+    content::buildDemo(fs::path(ZARVO_SOURCE_ROOT) / "demo", folder, options);
+    if (build == 0)
+      first = filesUnder(folder);
+    else
+      EXPECT_TRUE(filesUnder(folder) == first) << "build " << build << " differs from the first";
+  }
+  fs::remove_all(root);
+}
+
+}  // namespace

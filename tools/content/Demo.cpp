@@ -88,7 +88,13 @@ class BuildCache {
       used_.insert(file.filename().string());
     }
     if (fs::exists(file)) {
-      return readBytes(file);
+      // A build sharing the folder may be replacing this very entry, and
+      // Windows opens no file in the middle of that. The bytes can always be
+      // made again.
+      try {
+        return readBytes(file);
+      } catch (const std::runtime_error&) {
+      }
     }
     Bytes bytes = make();
     // A name of its own per writer: builds may share the folder.

@@ -174,30 +174,21 @@ const std::filesystem::path& penFontFile() {
   return file;
 }
 
-namespace {
-
-struct ThreadFont {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  cairo_font_face_t* cairoFace = nullptr;
-  ThreadFont() {
-    if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType does not start");
-    if (FT_New_Face(library, penFontFile().string().c_str(), 0, &face) != 0)
-      throw std::runtime_error("cannot open the pen font " + penFontFile().string() + " (install fonts-klee)");
-    cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
-  }
-  ~ThreadFont() {
-    // The cairo face may outlive this object inside cached scaled fonts; it
-    // keeps its own reference and the FreeType face dies with the thread.
-    cairo_font_face_destroy(cairoFace);
-  }
-};
-
-}  // namespace
-
 cairo_font_face_t* penFontFace() {
-  thread_local ThreadFont font;
-  return font.cairoFace;
+  // One face for every drawing thread, made once and never destroyed: cairo
+  // locks the FreeType face whenever it reads it, and a face that threads
+  // release while others still draw with it can be freed twice.
+  static cairo_font_face_t* const face = [] {
+    FT_Library library = nullptr;
+    FT_Face ftFace = nullptr;
+    if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType does not start");
+    if (FT_New_Face(library, penFontFile().string().c_str(), 0, &ftFace) != 0) {
+      FT_Done_FreeType(library);
+      throw std::runtime_error("cannot open the pen font " + penFontFile().string() + " (install fonts-klee)");
+    }
+    return cairo_ft_font_face_create_for_ft_face(ftFace, 0);
+  }();
+  return face;
 }
 
 }  // namespace content

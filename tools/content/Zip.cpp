@@ -156,9 +156,13 @@ void writeFile(const std::filesystem::path& file, const Bytes& data) {
 }
 
 Bytes readBytes(const std::filesystem::path& file) {
+  // A folder opens as a stream on Linux and tells a size of its own.
+  std::error_code failed;
+  if (!std::filesystem::is_regular_file(file, failed)) throw std::runtime_error("cannot read " + file.string());
   std::ifstream stream(file, std::ios::binary | std::ios::ate);
   if (!stream) throw std::runtime_error("cannot read " + file.string());
   const std::streamsize size = stream.tellg();
+  if (size < 0) throw std::runtime_error("cannot read " + file.string());
   Bytes data(static_cast<std::size_t>(size));
   stream.seekg(0);
   if (size > 0 && !stream.read(reinterpret_cast<char*>(data.data()), size))
