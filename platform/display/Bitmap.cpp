@@ -172,4 +172,28 @@ void Bitmap::drawContent(const RenderState& state) const {
   cairo_restore(cairo);
 }
 
+bool Bitmap::drawContentWithNext(const RenderState& state, const DisplayObject& above,
+                                 const RenderState& aboveState) const {
+  const auto* picture = dynamic_cast<const Bitmap*>(&above);
+  if (!picture || !bitmapData_ || !picture->bitmapData_ || bitmapData_->width() == 0 || bitmapData_->height() == 0) {
+    return false;
+  }
+  // This picture is copied and the one above faded over it, both at one
+  // whole-pixel place.
+  const ColorTransform &ct = state.colorTransform, &aboveCt = aboveState.colorTransform;
+  if (!isAlphaOnly(ct) || ct.alphaMultiplier != 1 || !isAlphaOnly(aboveCt) ||
+      !snaps(pixelSnapping_, state.matrix) || !snaps(picture->pixelSnapping_, aboveState.matrix)) {
+    return false;
+  }
+  const double x = std::round(state.matrix.tx), y = std::round(state.matrix.ty);
+  if (x != std::round(aboveState.matrix.tx) || y != std::round(aboveState.matrix.ty) ||
+      !bitmapData_->isOpaque() || !picture->bitmapData_->isOpaque()) {
+    return false;
+  }
+  cairo_matrix_t at;
+  cairo_matrix_init_translate(&at, x, y);
+  cairo_set_matrix(state.cairo, &at);
+  return blitFadeOver(state.cairo, bitmapData_->surface(), picture->bitmapData_->surface(), aboveCt.alphaMultiplier);
+}
+
 }  // namespace platform

@@ -193,68 +193,108 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
 
 namespace platform {
 
-// Built twice, for AVX2 and for any x86-64, and chosen when the program
-// starts; the loops are written so the compiler can vectorise them (GCC
-// vectorises them only when asked for its full optimisation).
+// Built for AVX-512, for AVX2 and for any x86-64, and chosen when the
+// program starts; the loops are written so the compiler can vectorise them
+// (GCC vectorises them only when asked for its full optimisation).
 // A build for a system without ifunc (Windows) defines it itself.
 #if defined(ZARVO_VECTOR_LOOPS)
 #elif defined(__clang__)
 #define ZARVO_VECTOR_LOOPS __attribute__((target_clones("avx2", "default")))
 #else
-#define ZARVO_VECTOR_LOOPS __attribute__((target_clones("avx2", "default"), optimize("O3")))
+#define ZARVO_VECTOR_LOOPS \
+  __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"), optimize("O3")))
 #endif
 
-ZARVO_VECTOR_LOOPS void compositeOver(
-    const uint32_t* __restrict source, uint32_t* __restrict target, int count, uint32_t alpha) {
-  constexpr int span = 32;
-  uint32_t scaled[span];
-  for (int start = 0; start < count; start += span) {
-    const int length = std::min(span, count - start);
-    const uint32_t* in = source + start;
-    uint32_t* out = target + start;
-    uint32_t any = 0, all = 0xFFFFFFFFu;
-    for (int i = 0; i < length; ++i) {
-      any |= in[i];
-      all &= in[i];
+namespace {
+
+// x * y / 255 rounded as pixman rounds it, ((t + (t >> 8)) >> 8) with
+// t = x * y + 128, written as (t * 257) >> 16 so that bytes stay in the
+// 16-bit lanes the compiler can use.
+inline uint32_t timesByte(uint32_t x, uint32_t y) {
+  const uint32_t t = uint16_t(x * y + 128);
+  return (t * 257u) >> 16;
+}
+
+// Premultiplied pixels scaled by alpha (0..255) and laid over others, byte
+// by byte: each scaled byte plus the rest of the one beneath, as pixman's
+// OVER with a constant mask gives them.
+ZARVO_VECTOR_LOOPS void overPixels(const uint8_t* __restrict in, uint8_t* __restrict out, int count,
+                                   uint32_t alpha) {
+  if (alpha == 255) {
+    for (int i = 0; i < count; ++i) {
+      const uint32_t inverse = 255 - in[4 * i + 3];
+      for (int c = 0; c < 4; ++c) out[4 * i + c] = uint8_t(in[4 * i + c] + timesByte(out[4 * i + c], inverse));
     }
-    if (any == 0) continue;
-    if (alpha == 255 && (all >> 24) == 0xFF) {
-      std::memcpy(out, in, size_t(length) * 4);
-      continue;
-    }
-    if (alpha != 255 && (all >> 24) == 0xFF) {
-      // Opaque pixels under an opacity (a fade): the scaled pixel and the
-      // rest of the one beneath, byte by byte in one loop (in 16-bit lanes
-      // the compiler can use), as the two steps below give them.
-      const auto* inBytes = reinterpret_cast<const uint8_t*>(in);
-      auto* outBytes = reinterpret_cast<uint8_t*>(out);
-      const uint32_t inverse = 255 - alpha;
-      for (int i = 0; i < length * 4; ++i) {
-        // x * y / 255 rounded, as ((t + (t >> 8)) >> 8) with t = x * y + 128.
-        const uint32_t scaled = uint16_t(inBytes[i] * alpha + 128), beneath = uint16_t(outBytes[i] * inverse + 128);
-        outBytes[i] = uint8_t(((scaled * 257u) >> 16) + ((beneath * 257u) >> 16));
-      }
-      continue;
-    }
-    if (alpha != 255) {
-      for (int i = 0; i < length; ++i) {
-        uint32_t rb = (in[i] & 0xFF00FFu) * alpha + 0x800080u;
-        rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-        uint32_t ag = ((in[i] >> 8) & 0xFF00FFu) * alpha + 0x800080u;
-        ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-        scaled[i] = rb | ag;
-      }
-      in = scaled;
-    }
-    for (int i = 0; i < length; ++i) {
-      const uint32_t inverse = 255 - (in[i] >> 24);
-      uint32_t rb = (out[i] & 0xFF00FFu) * inverse + 0x800080u;
-      rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-      uint32_t ag = ((out[i] >> 8) & 0xFF00FFu) * inverse + 0x800080u;
-      ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-      out[i] = in[i] + (rb | ag);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const uint32_t inverse = 255 - timesByte(in[4 * i + 3], alpha);
+    for (int c = 0; c < 4; ++c) {
+      out[4 * i + c] = uint8_t(timesByte(in[4 * i + c], alpha) + timesByte(out[4 * i + c], inverse));
     }
   }
+}
+
+}  // namespace
+
+ZARVO_VECTOR_LOOPS void fadeOpaque(const uint32_t* __restrict source, uint32_t* __restrict target, int count,
+                                   uint32_t alpha) {
+  const auto* in = reinterpret_cast<const uint8_t*>(source);
+  auto* out = reinterpret_cast<uint8_t*>(target);
+  const uint32_t inverse = 255 - alpha;
+  for (int i = 0; i < count * 4; ++i) out[i] = uint8_t(timesByte(in[i], alpha) + timesByte(out[i], inverse));
+}
+
+ZARVO_VECTOR_LOOPS void fadeOpaqueOver(const uint32_t* __restrict above, const uint32_t* __restrict beneath,
+                                       uint32_t* __restrict target, int count, uint32_t alpha) {
+  const auto* in = reinterpret_cast<const uint8_t*>(above);
+  const auto* under = reinterpret_cast<const uint8_t*>(beneath);
+  auto* out = reinterpret_cast<uint8_t*>(target);
+  const uint32_t inverse = 255 - alpha;
+  for (int i = 0; i < count * 4; ++i) out[i] = uint8_t(timesByte(in[i], alpha) + timesByte(under[i], inverse));
+}
+
+ZARVO_VECTOR_LOOPS void compositeOver(const uint32_t* source, uint32_t* target, int count, uint32_t alpha) {
+  // Spans of pixels are sorted into empty, opaque and partly transparent
+  // ones; runs of one kind are laid over in one call.
+  enum class Kind { empty, opaque, partly };
+  constexpr int span = 32;
+  Kind runKind = Kind::empty;
+  int runStart = 0;
+  const auto layRun = [&](int end) {
+    const int length = end - runStart;
+    const uint32_t* in = source + runStart;
+    uint32_t* out = target + runStart;
+    if (runKind == Kind::opaque && alpha == 255) {
+      std::memcpy(out, in, size_t(length) * 4);
+    } else if (runKind == Kind::opaque) {
+      fadeOpaque(in, out, length, alpha);
+    } else if (runKind == Kind::partly) {
+      overPixels(reinterpret_cast<const uint8_t*>(in), reinterpret_cast<uint8_t*>(out), length, alpha);
+    }
+  };
+  for (int start = 0; start < count; start += span) {
+    uint32_t any = 0, all = 0xFFFFFFFFu;
+    const uint32_t* in = source + start;
+    if (count - start >= span) {
+      for (int i = 0; i < span; ++i) {  // a fixed count, which the compiler unrolls
+        any |= in[i];
+        all &= in[i];
+      }
+    } else {
+      for (int i = 0; i < count - start; ++i) {
+        any |= in[i];
+        all &= in[i];
+      }
+    }
+    const Kind kind = any == 0 ? Kind::empty : (all >> 24) == 0xFF ? Kind::opaque : Kind::partly;
+    if (kind != runKind) {
+      layRun(start);
+      runKind = kind;
+      runStart = start;
+    }
+  }
+  layRun(count);
 }
 
 namespace {
@@ -488,8 +528,38 @@ bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pi
   return blitRows(cairo, picture, area, [&](const uint32_t* from, uint32_t* to, int count) {
     if (pictureOpaque && alpha255 == 255) {
       std::memcpy(to, from, size_t(count) * 4);
+    } else if (pictureOpaque) {
+      fadeOpaque(from, to, count, alpha255);  // no spans to look for
     } else {
       compositeOver(from, to, count, alpha255);
+    }
+  });
+}
+
+bool blitFadeOver(cairo_t* cairo, cairo_surface_t* beneath, cairo_surface_t* above, double alpha) {
+  const int width = cairo_image_surface_get_width(above), height = cairo_image_surface_get_height(above);
+  if (cairo_image_surface_get_format(beneath) != CAIRO_FORMAT_ARGB32 ||
+      cairo_image_surface_get_width(beneath) != width || cairo_image_surface_get_height(beneath) != height) {
+    return false;
+  }
+  cairo_surface_flush(beneath);
+  const unsigned char* under = cairo_image_surface_get_data(beneath);
+  const unsigned char* over = cairo_image_surface_get_data(above);
+  if (!under || !over) return false;
+  const int underStride = cairo_image_surface_get_stride(beneath), overStride = cairo_image_surface_get_stride(above);
+  const uint32_t alpha255 = opacityByte(alpha);
+  return blitRows(cairo, above, nullptr, [&](const uint32_t* from, uint32_t* to, int count) {
+    // The pixel of the picture beneath at the same place as `from`.
+    const auto offset = size_t(reinterpret_cast<const unsigned char*>(from) - over);
+    const auto* fromBeneath =
+        reinterpret_cast<const uint32_t*>(under + offset / size_t(overStride) * size_t(underStride) +
+                                          offset % size_t(overStride));
+    if (alpha255 == 255) {
+      std::memcpy(to, from, size_t(count) * 4);
+    } else if (alpha255 == 0) {
+      std::memcpy(to, fromBeneath, size_t(count) * 4);
+    } else {
+      fadeOpaqueOver(from, fromBeneath, to, count, alpha255);
     }
   });
 }
