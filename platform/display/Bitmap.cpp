@@ -134,14 +134,17 @@ void Bitmap::drawContent(const RenderState& state) const {
     return;
   }
   cairo_surface_t* pixels = fade ? bitmapData_->surface() : bitmapData_->surfaceUnder(ct);
-  if (blitPicture(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, opaque && (fade || drawingShortcuts()), painted)) {
+  // A fade lays the picture's own pixels, opaque even when it is not.
+  const bool pixelsOpaque = opaque || (fade && bitmapData_->isOpaque());
+  if (blitPicture(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, pixelsOpaque && (fade || drawingShortcuts()),
+                  painted)) {
     cairo_restore(cairo);
     return;
   }
   // A scaled picture (the stage in a window of another size) sampled by our
   // own loop, which gives pixman's pixels in a fraction of its time.
   const bool smoothed = smoothing_ || state.smoothing;
-  if (!smoothed && drawingShortcuts() && blitScaled(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, opaque, painted)) {
+  if (!smoothed && drawingShortcuts() && blitScaled(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, pixelsOpaque, painted)) {
     cairo_restore(cairo);
     return;
   }

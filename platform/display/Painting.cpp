@@ -326,6 +326,18 @@ inline uint32_t overPixel(uint32_t in, uint32_t out) {
 // An opacity of 0..1 as the byte that pictures are laid over with.
 uint32_t opacityByte(double alpha) { return uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
 
+// A row of a picture laid over the target at alpha (0..255): an opaque
+// picture is copied at full alpha, and faded without looking for spans.
+void layRow(const uint32_t* from, uint32_t* to, int count, uint32_t alpha, bool pictureOpaque) {
+  if (pictureOpaque && alpha == 255) {
+    std::memcpy(to, from, size_t(count) * 4);
+  } else if (pictureOpaque) {
+    fadeOpaque(from, to, count, alpha);
+  } else {
+    compositeOver(from, to, count, alpha);
+  }
+}
+
 }  // namespace
 
 Clip clipRectangle(cairo_t* cairo, double& x0, double& y0, double& x1, double& y1) {
@@ -492,7 +504,6 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
   if (!in || !out) return false;
   const int inStride = cairo_image_surface_get_stride(picture), outStride = cairo_image_surface_get_stride(target);
   const int shiftX = int(offsetX), shiftY = int(offsetY);
-  const bool copies = pictureOpaque && alpha255 == 255;
   line.resize(size_t(x1 - x0));
   // Each painted rectangle as the device pixels that sample it.
   forEachRectangle(area, width, height, [&](int px0, int py0, int px1, int py1) {
@@ -510,11 +521,7 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
         const auto* from = reinterpret_cast<const uint32_t*>(in + size_t(lastRow) * inStride);
         for (int c = c0; c < c1; ++c) line[size_t(c)] = from[columns[size_t(c)]];
       }
-      if (copies) {
-        std::memcpy(to, line.data() + c0, size_t(c1 - c0) * 4);
-      } else {
-        compositeOver(line.data() + c0, to, c1 - c0, alpha255);
-      }
+      layRow(line.data() + c0, to, c1 - c0, alpha255, pictureOpaque);
     }
   });
   cairo_surface_mark_dirty_rectangle(target, x0 + shiftX, y0 + shiftY, x1 - x0, y1 - y0);
@@ -526,13 +533,7 @@ bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pi
   const uint32_t alpha255 = opacityByte(alpha);
   if (alpha255 == 0) return cairo_get_operator(cairo) == CAIRO_OPERATOR_OVER;
   return blitRows(cairo, picture, area, [&](const uint32_t* from, uint32_t* to, int count) {
-    if (pictureOpaque && alpha255 == 255) {
-      std::memcpy(to, from, size_t(count) * 4);
-    } else if (pictureOpaque) {
-      fadeOpaque(from, to, count, alpha255);  // no spans to look for
-    } else {
-      compositeOver(from, to, count, alpha255);
-    }
+    layRow(from, to, count, alpha255, pictureOpaque);
   });
 }
 
