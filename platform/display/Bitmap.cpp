@@ -144,7 +144,8 @@ void Bitmap::drawContent(const RenderState& state) const {
   // A scaled picture (the stage in a window of another size) sampled by our
   // own loop, which gives pixman's pixels in a fraction of its time.
   const bool smoothed = smoothing_ || state.smoothing;
-  if (!smoothed && drawingShortcuts() && blitScaled(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, pixelsOpaque, painted)) {
+  if (!smoothed && drawingShortcuts() &&
+      blitScaled(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, pixelsOpaque, painted)) {
     cairo_restore(cairo);
     return;
   }

@@ -177,9 +177,7 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
       const auto* in = reinterpret_cast<const uint32_t*>(sourceData + size_t(y) * sourceStride);
       auto* out = reinterpret_cast<uint32_t*>(targetData + size_t(y) * targetStride);
       // A row of opaque pixels (most rows of a picture) by table alone.
-      uint32_t all = 0xFFFFFFFFu;
-      for (int x = x0; x < x1; ++x) all &= in[x];
-      if ((all >> 24) == 0xFF) {
+      if (allOpaque(in + x0, x1 - x0)) {
         transformOpaque(in + x0, out + x0, x1 - x0, transform);
       } else {
         for (int x = x0; x < x1; ++x) out[x] = transform(in[x]);
@@ -236,6 +234,12 @@ ZARVO_VECTOR_LOOPS void overPixels(const uint8_t* __restrict in, uint8_t* __rest
 }
 
 }  // namespace
+
+ZARVO_VECTOR_LOOPS bool allOpaque(const uint32_t* pixels, int count) {
+  uint32_t all = 0xFFFFFFFFu;
+  for (int i = 0; i < count; ++i) all &= pixels[i];
+  return (all >> 24) == 0xFF;
+}
 
 ZARVO_VECTOR_LOOPS void fadeOpaque(const uint32_t* __restrict source, uint32_t* __restrict target, int count,
                                    uint32_t alpha) {

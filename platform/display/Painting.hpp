@@ -40,6 +40,9 @@ bool drawingShortcuts();
 // alpha (0..255). Spans that are empty are skipped and opaque ones copied.
 void compositeOver(const uint32_t* source, uint32_t* target, int count, uint32_t alpha);
 
+// Whether every one of the pixels is fully opaque.
+bool allOpaque(const uint32_t* pixels, int count);
+
 // Lays opaque pixels over others at alpha (0..255), a fade: the same pixels
 // as compositeOver gives for them, without looking for empty or partly
 // transparent spans.

@@ -4,6 +4,7 @@
 // over another (both drawn in one pass), at odd widths, offsets and clips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -130,9 +131,10 @@ std::shared_ptr<BitmapData> picture(int width, int height, bool opaque, uint32_t
   auto data = std::make_shared<BitmapData>(width, height, true, 0);
   for (int y = 0; y < height; ++y) {
     const auto row = opaque ? opaqueRow(width, seed + uint32_t(y) * 7919u) : mixedRow(width, seed + uint32_t(y));
-    cairo_surface_flush(data->surface());
-    std::memcpy(cairo_image_surface_get_data(data->surface()) + size_t(y) * cairo_image_surface_get_stride(data->surface()),
-                row.data(), row.size() * 4);
+    cairo_surface_t* surface = data->surface();
+    cairo_surface_flush(surface);
+    std::memcpy(cairo_image_surface_get_data(surface) + size_t(y) * cairo_image_surface_get_stride(surface), row.data(),
+                row.size() * 4);
   }
   data->markChanged();
   return data;
@@ -232,5 +234,25 @@ TEST(BlendPixels, APictureCrossFadedOverAnotherAsByCairo) {
     const int at = firstDifference(ours, cairos);
     EXPECT_EQ(at, -1) << c.name << ": 0x" << std::hex << (at < 0 ? 0 : ours[size_t(at)]) << " for 0x"
                       << (at < 0 ? 0 : cairos[size_t(at)]);
+  }
+}
+
+TEST(BlendPixels, OneNotQuiteOpaquePixelAnywhereMakesARowAndAPictureNotOpaque) {
+  for (const int width : widths) {
+    const auto row = opaqueRow(width, 41);
+    EXPECT_TRUE(allOpaque(row.data(), width)) << "width " << width;
+    for (int at = 0; at < width; at += std::max(1, width / 5)) {
+      for (const uint32_t alpha : {0u, 1u, 128u, 254u}) {
+        auto spoilt = row;
+        spoilt[size_t(at)] = (alpha << 24) | (spoilt[size_t(at)] & 0xFFFFFF) % (alpha + 1);
+        EXPECT_FALSE(allOpaque(spoilt.data(), width)) << "width " << width << ", alpha " << alpha << " at " << at;
+      }
+    }
+  }
+  for (const bool last : {false, true}) {
+    BitmapData picture(97, 5, true, 0xFF336699);
+    EXPECT_TRUE(picture.isOpaque());
+    picture.setPixel32(last ? 96 : 0, last ? 4 : 2, 0xFE336699);
+    EXPECT_FALSE(picture.isOpaque()) << (last ? "the last pixel" : "the first of a row");
   }
 }
