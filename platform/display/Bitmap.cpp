@@ -183,21 +183,22 @@ bool Bitmap::drawContentWithNext(const RenderState& state, const DisplayObject& 
     return false;
   }
   // This picture is copied and the one above faded over it, both at one
-  // whole-pixel place.
+  // place, as drawContent would draw them.
   const ColorTransform &ct = state.colorTransform, &aboveCt = aboveState.colorTransform;
-  if (!isAlphaOnly(ct) || ct.alphaMultiplier != 1 || !isAlphaOnly(aboveCt) ||
-      !snaps(pixelSnapping_, state.matrix) || !snaps(picture->pixelSnapping_, aboveState.matrix)) {
+  if (!isAlphaOnly(ct) || ct.alphaMultiplier != 1 || !isAlphaOnly(aboveCt)) return false;
+  const auto placed = [](const Bitmap& bitmap, const Matrix& m) {
+    return snaps(bitmap.pixelSnapping_, m) ? Matrix(1, 0, 0, 1, std::round(m.tx), std::round(m.ty)) : m;
+  };
+  const Matrix m = placed(*this, state.matrix), aboveM = placed(*picture, aboveState.matrix);
+  if (m.a != aboveM.a || m.b != aboveM.b || m.c != aboveM.c || m.d != aboveM.d || m.tx != aboveM.tx ||
+      m.ty != aboveM.ty || !bitmapData_->isOpaque() || !picture->bitmapData_->isOpaque()) {
     return false;
   }
-  const double x = std::round(state.matrix.tx), y = std::round(state.matrix.ty);
-  if (x != std::round(aboveState.matrix.tx) || y != std::round(aboveState.matrix.ty) ||
-      !bitmapData_->isOpaque() || !picture->bitmapData_->isOpaque()) {
-    return false;
-  }
-  cairo_matrix_t at;
-  cairo_matrix_init_translate(&at, x, y);
-  cairo_set_matrix(state.cairo, &at);
-  return blitFadeOver(state.cairo, bitmapData_->surface(), picture->bitmapData_->surface(), aboveCt.alphaMultiplier);
+  // Scaled pictures are sampled by hand only when neither is smoothed.
+  const bool sampled = !smoothing_ && !state.smoothing && !picture->smoothing_ && !aboveState.smoothing;
+  setCairoMatrix(state.cairo, m);
+  return blitFadeOver(state.cairo, bitmapData_->surface(), picture->bitmapData_->surface(), aboveCt.alphaMultiplier,
+                      sampled);
 }
 
 }  // namespace platform

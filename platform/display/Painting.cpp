@@ -451,8 +451,13 @@ bool nearestSamples(int first, int last, double offset, double scale, int size, 
 
 }  // namespace
 
-bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
-                const cairo_region_t* area) {
+namespace {
+
+// blitScaled, and with `beneath` (an opaque picture of the same size) the
+// drawing of that picture at full alpha first, blended with the picture's
+// fade in one pass.
+bool blitScaledOver(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
+                    const cairo_region_t* area, cairo_surface_t* beneath) {
   if (cairo_get_operator(cairo) != CAIRO_OPERATOR_OVER) return false;
   cairo_matrix_t m;
   cairo_get_matrix(cairo, &m);
@@ -492,10 +497,10 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
   if (x1 <= x0 || y1 <= y0) return true;
   // cairo's own rounding of a paint's opacity: to 16 bits, then the top 8.
   const uint32_t alpha255 = uint32_t(std::clamp(alpha, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
-  if (alpha255 == 0) return true;
+  if (alpha255 == 0 && !beneath) return true;
   const double margin = (std::max(targetWidth, targetHeight) + 8) / 65536.0;
   thread_local std::vector<int> columns, rows;
-  thread_local std::vector<uint32_t> line;
+  thread_local std::vector<uint32_t> line, lineBeneath;
   if (!nearestSamples(x0, x1, m.x0, m.xx, width, margin, columns) ||
       !nearestSamples(y0, y1, m.y0, m.yy, height, margin, rows)) {
     return false;
@@ -505,10 +510,13 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
   cairo_surface_flush(target);
   const unsigned char* in = cairo_image_surface_get_data(picture);
   unsigned char* out = cairo_image_surface_get_data(target);
-  if (!in || !out) return false;
+  const unsigned char* under = beneath ? cairo_image_surface_get_data(beneath) : nullptr;
+  if (!in || !out || (beneath && !under)) return false;
   const int inStride = cairo_image_surface_get_stride(picture), outStride = cairo_image_surface_get_stride(target);
+  const int underStride = beneath ? cairo_image_surface_get_stride(beneath) : 0;
   const int shiftX = int(offsetX), shiftY = int(offsetY);
   line.resize(size_t(x1 - x0));
+  lineBeneath.resize(beneath ? line.size() : 0);
   // Each painted rectangle as the device pixels that sample it.
   forEachRectangle(area, width, height, [&](int px0, int py0, int px1, int py1) {
     const auto firstAt = [](const std::vector<int>& samples, int value) {
@@ -524,12 +532,27 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
         lastRow = rows[size_t(r)];
         const auto* from = reinterpret_cast<const uint32_t*>(in + size_t(lastRow) * inStride);
         for (int c = c0; c < c1; ++c) line[size_t(c)] = from[columns[size_t(c)]];
+        if (beneath) {
+          const auto* fromBeneath = reinterpret_cast<const uint32_t*>(under + size_t(lastRow) * underStride);
+          for (int c = c0; c < c1; ++c) lineBeneath[size_t(c)] = fromBeneath[columns[size_t(c)]];
+        }
       }
-      layRow(line.data() + c0, to, c1 - c0, alpha255, pictureOpaque);
+      if (beneath) {
+        fadeOpaqueOver(line.data() + c0, lineBeneath.data() + c0, to, c1 - c0, alpha255);
+      } else {
+        layRow(line.data() + c0, to, c1 - c0, alpha255, pictureOpaque);
+      }
     }
   });
   cairo_surface_mark_dirty_rectangle(target, x0 + shiftX, y0 + shiftY, x1 - x0, y1 - y0);
   return true;
+}
+
+}  // namespace
+
+bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
+                const cairo_region_t* area) {
+  return blitScaledOver(cairo, picture, alpha, pictureOpaque, area, nullptr);
 }
 
 bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
@@ -541,12 +564,15 @@ bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pi
   });
 }
 
-bool blitFadeOver(cairo_t* cairo, cairo_surface_t* beneath, cairo_surface_t* above, double alpha) {
+bool blitFadeOver(cairo_t* cairo, cairo_surface_t* beneath, cairo_surface_t* above, double alpha, bool scaled) {
   const int width = cairo_image_surface_get_width(above), height = cairo_image_surface_get_height(above);
   if (cairo_image_surface_get_format(beneath) != CAIRO_FORMAT_ARGB32 ||
       cairo_image_surface_get_width(beneath) != width || cairo_image_surface_get_height(beneath) != height) {
     return false;
   }
+  cairo_matrix_t m;
+  cairo_get_matrix(cairo, &m);
+  if (m.xx != 1 || m.yy != 1) return scaled && blitScaledOver(cairo, above, alpha, true, nullptr, beneath);
   cairo_surface_flush(beneath);
   const unsigned char* under = cairo_image_surface_get_data(beneath);
   const unsigned char* over = cairo_image_surface_get_data(above);

@@ -73,9 +73,10 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
 
 // The drawing of two opaque pictures of one size by blitPicture, one at
 // full alpha and then the other over it at alpha, in one pass: each pixel
-// is the blend of the two, never the first alone. Returns false, having
-// drawn nothing, when the case of blitPicture does not hold.
-bool blitFadeOver(cairo_t* cairo, cairo_surface_t* beneath, cairo_surface_t* above, double alpha);
+// is the blend of the two, never the first alone. With `scaled`, the same
+// for two pictures scaled as blitScaled draws them. Returns false, having
+// drawn nothing, when the case does not hold.
+bool blitFadeOver(cairo_t* cairo, cairo_surface_t* beneath, cairo_surface_t* above, double alpha, bool scaled);
 
 // The same case as blitPicture, for a picture under a colour transform that
 // is applied on the way: the same pixels as laying surfaceUnder over the

@@ -150,56 +150,77 @@ struct FadeCase {
   bool frontOpaque = true;
   int frontWidth = 37;
   bool clipped = false;
+  double scale = 1;               // of the sprite that holds both
+  bool smoothed = false;
+  // Compared with the drawing without shortcuts, where cairo draws the
+  // pictures as a filled rectangle (its edges between pixels) or smoothed.
+  bool againstPlain = false;
 };
 
-// The two pictures drawn through the display list, and what cairo gives for
-// the one and then the other laid over a background at whole pixels.
-void drawBoth(const FadeCase& c, std::vector<uint32_t>& ours, std::vector<uint32_t>& cairos) {
-  constexpr int width = 61, height = 41;
-  const auto back = picture(c.width, c.height, true, 101);
-  const auto front = picture(c.frontWidth, c.height, c.frontOpaque, 202);
+constexpr int targetWidth = 97, targetHeight = 61;
+const Rectangle clip(9, 4, 23, 30);
+
+// What shows beneath: clear, opaque and partly transparent pixels.
+std::vector<uint32_t> background() { return mixedRow(targetWidth * targetHeight, 7); }
+
+// The two pictures drawn through the display list.
+std::vector<uint32_t> drawnThroughTheList(const FadeCase& c) {
   Sprite root;
   auto holder = std::make_shared<Sprite>();
-  auto backBitmap = std::make_shared<Bitmap>(back);
+  holder->setScaleX(c.scale);
+  holder->setScaleY(c.scale);
+  auto backBitmap = std::make_shared<Bitmap>(picture(c.width, c.height, true, 101));
   backBitmap->setX(c.x);
   backBitmap->setY(c.y);
   backBitmap->setAlpha(c.backAlpha);
-  auto frontBitmap = std::make_shared<Bitmap>(front);
+  auto frontBitmap = std::make_shared<Bitmap>(picture(c.frontWidth, c.height, c.frontOpaque, 202));
   frontBitmap->setX(c.frontX);
   frontBitmap->setY(c.frontY);
   frontBitmap->setAlpha(c.alpha);
-  holder->addChild(backBitmap);
-  holder->addChild(frontBitmap);
+  for (const auto& bitmap : {backBitmap, frontBitmap}) {
+    bitmap->setSmoothing(c.smoothed);
+    holder->addChild(bitmap);
+  }
   root.addChild(holder);
-  const Rectangle clip(9, 4, 23, 30);
-  BitmapData target(width, height, true, 0);
-  const auto background = mixedRow(width * height, 7);
+  BitmapData target(targetWidth, targetHeight, true, 0);
+  const auto beneath = background();
   cairo_surface_flush(target.surface());
-  std::memcpy(cairo_image_surface_get_data(target.surface()), background.data(), background.size() * 4);
+  std::memcpy(cairo_image_surface_get_data(target.surface()), beneath.data(), beneath.size() * 4);
   target.markChanged();
   target.draw(root, std::nullopt, std::nullopt, BlendMode::NORMAL,
               c.clipped ? std::optional<Rectangle>(clip) : std::nullopt);
   cairo_surface_flush(target.surface());
   const auto* drawn = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(target.surface()));
-  ours.assign(drawn, drawn + width * height);
+  return std::vector<uint32_t>(drawn, drawn + targetWidth * targetHeight);
+}
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  std::memcpy(cairo_image_surface_get_data(surface), background.data(), background.size() * 4);
+// What cairo gives for the one and then the other laid over the background,
+// sampled nearest-neighbour, unscaled ones at whole pixels.
+std::vector<uint32_t> drawnByCairo(const FadeCase& c) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, targetWidth, targetHeight);
+  const auto beneath = background();
+  std::memcpy(cairo_image_surface_get_data(surface), beneath.data(), beneath.size() * 4);
   cairo_surface_mark_dirty(surface);
   cairo_t* cairo = cairo_create(surface);
   if (c.clipped) {
     cairo_rectangle(cairo, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cairo);
   }
-  cairo_set_source_surface(cairo, back->surface(), std::round(c.x), std::round(c.y));
+  cairo_scale(cairo, c.scale, c.scale);
+  const auto place = [&](double v) { return c.scale == 1 ? std::round(v) : v; };
+  const auto back = picture(c.width, c.height, true, 101), front = picture(c.frontWidth, c.height, c.frontOpaque, 202);
+  cairo_set_source_surface(cairo, back->surface(), place(c.x), place(c.y));
+  cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_NEAREST);
   cairo_paint_with_alpha(cairo, c.backAlpha);
-  cairo_set_source_surface(cairo, front->surface(), std::round(c.frontX), std::round(c.frontY));
+  cairo_set_source_surface(cairo, front->surface(), place(c.frontX), place(c.frontY));
+  cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_NEAREST);
   cairo_paint_with_alpha(cairo, c.alpha);
   cairo_destroy(cairo);
   cairo_surface_flush(surface);
   const auto* expected = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
-  cairos.assign(expected, expected + width * height);
+  std::vector<uint32_t> pixels(expected, expected + targetWidth * targetHeight);
   cairo_surface_destroy(surface);
+  return pixels;
 }
 
 }  // namespace
@@ -221,19 +242,49 @@ TEST(BlendPixels, APictureCrossFadedOverAnotherAsByCairo) {
   };
   with("an odd width at an odd place", [](FadeCase& c) { c.width = c.frontWidth = 1; c.x = c.frontX = 60; });
   with("snapped from between pixels", [](FadeCase& c) { c.x = c.frontX = 4.6; c.y = c.frontY = 2.7; });
-  with("hanging over the edges", [](FadeCase& c) { c.x = c.frontX = -9; c.y = c.frontY = 30; });
+  with("hanging over the edges", [](FadeCase& c) { c.x = c.frontX = -9; c.y = c.frontY = 50; });
   with("clipped", [](FadeCase& c) { c.clipped = true; });
   with("clipped, hanging over the clip's edges", [](FadeCase& c) { c.clipped = true; c.x = c.frontX = 20; });
   with("the back faded too", [](FadeCase& c) { c.backAlpha = 200 / 255.0; });
   with("the front elsewhere", [](FadeCase& c) { c.frontX = 8; });
   with("the front narrower", [](FadeCase& c) { c.frontWidth = 30; });
   with("the front partly transparent", [](FadeCase& c) { c.frontOpaque = false; });
+  // Scaled as the stage is into a larger window, the pictures' edges on
+  // whole pixels (35 x 25 at 1.8).
+  const auto scaled = [](FadeCase& c) {
+    c.scale = 1.8;
+    c.width = c.frontWidth = 35;
+    c.height = 25;
+    c.x = c.y = c.frontX = c.frontY = 5;
+  };
+  for (const uint32_t alpha : {0u, 1u, 128u, 254u, 255u}) {
+    with("scaled, faded to " + std::to_string(alpha) + "/255", [&](FadeCase& c) {
+      scaled(c);
+      c.alpha = alpha / 255.0;
+    });
+  }
+  with("scaled and clipped", [&](FadeCase& c) { scaled(c); c.clipped = true; });
+  with("scaled, hanging over the edges", [&](FadeCase& c) { scaled(c); c.x = c.frontX = -10; c.y = c.frontY = 20; });
+  with("scaled, the back faded too", [&](FadeCase& c) { scaled(c); c.backAlpha = 200 / 255.0; });
+  with("scaled, the front partly transparent", [&](FadeCase& c) { scaled(c); c.frontOpaque = false; });
+  with("scaled, edges between pixels", [&](FadeCase& c) {
+    scaled(c);
+    c.x = c.frontX = 5.1;
+    c.againstPlain = true;
+  });
+  with("smoothed", [&](FadeCase& c) { c.smoothed = c.againstPlain = true; });
+  with("scaled and smoothed", [&](FadeCase& c) {
+    scaled(c);
+    c.smoothed = c.againstPlain = true;
+  });
   for (const auto& c : cases) {
-    std::vector<uint32_t> ours, cairos;
-    drawBoth(c, ours, cairos);
-    const int at = firstDifference(ours, cairos);
+    const auto ours = drawnThroughTheList(c);
+    setDrawingShortcuts(!c.againstPlain);
+    const auto expected = c.againstPlain ? drawnThroughTheList(c) : drawnByCairo(c);
+    setDrawingShortcuts(true);
+    const int at = firstDifference(ours, expected);
     EXPECT_EQ(at, -1) << c.name << ": 0x" << std::hex << (at < 0 ? 0 : ours[size_t(at)]) << " for 0x"
-                      << (at < 0 ? 0 : cairos[size_t(at)]);
+                      << (at < 0 ? 0 : expected[size_t(at)]);
   }
 }
 
