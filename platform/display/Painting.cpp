@@ -597,7 +597,16 @@ bool blitFadeOver(cairo_t* cairo, cairo_surface_t* beneath, cairo_surface_t* abo
 
 bool blitTransformed(cairo_t* cairo, cairo_surface_t* picture, const ColorTransform& ct, const cairo_region_t* area) {
   const PixelTransform transform(ct);
+  thread_local std::vector<uint32_t> line;
   return blitRows(cairo, picture, area, [&](const uint32_t* from, uint32_t* to, int count) {
+    // A row of opaque pixels (most rows of a picture) by table alone, and
+    // laid over as compositeOver lays the transformed pixels.
+    if (allOpaque(from, count)) {
+      line.resize(size_t(count));
+      transformOpaque(from, line.data(), count, transform);
+      compositeOver(line.data(), to, count, 255);
+      return;
+    }
     for (int i = 0; i < count; ++i) {
       const uint32_t pixel = transform(from[i]);
       const uint32_t a = pixel >> 24;
