@@ -193,14 +193,19 @@ namespace platform {
 
 // Built for AVX-512, for AVX2 and for any x86-64, and chosen when the
 // program starts; the loops are written so the compiler can vectorise them
-// (GCC vectorises them only when asked for its full optimisation).
+// (GCC vectorises them only when asked for its full optimisation). Loops of
+// table look-ups are not built for AVX-512, where GCC makes each look-up a
+// load of its own and they run slower than for AVX2.
 // A build for a system without ifunc (Windows) defines it itself.
 #if defined(ZARVO_VECTOR_LOOPS)
+#define ZARVO_TABLE_LOOPS ZARVO_VECTOR_LOOPS
 #elif defined(__clang__)
 #define ZARVO_VECTOR_LOOPS __attribute__((target_clones("avx2", "default")))
+#define ZARVO_TABLE_LOOPS ZARVO_VECTOR_LOOPS
 #else
 #define ZARVO_VECTOR_LOOPS \
   __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"), optimize("O3")))
+#define ZARVO_TABLE_LOOPS __attribute__((target_clones("avx2", "default"), optimize("O3")))
 #endif
 
 namespace {
@@ -303,7 +308,7 @@ ZARVO_VECTOR_LOOPS void compositeOver(const uint32_t* source, uint32_t* target, 
 
 namespace {
 
-ZARVO_VECTOR_LOOPS void transformOpaqueRun(const uint32_t* __restrict in, uint32_t* __restrict out, int count,
+ZARVO_TABLE_LOOPS void transformOpaqueRun(const uint32_t* __restrict in, uint32_t* __restrict out, int count,
                                            const uint32_t* __restrict red, const uint32_t* __restrict green,
                                            const uint32_t* __restrict blue, uint32_t alpha) {
   for (int i = 0; i < count; ++i) {
