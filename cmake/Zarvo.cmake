@@ -70,8 +70,8 @@ endfunction()
 function(zarvo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  # main comes from zarvo_test_support (tests/support/TestMain.cpp).
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarvo_test_support GTest::gtest GTest::gmock)
+  # main comes from zarvo_test_main (tests/support/TestMain.cpp).
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarvo_test_main zarvo_test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     ZARVO_SOURCE_ROOT="${CMAKE_SOURCE_DIR}/"
     ZARVO_BINARY_ROOT="${CMAKE_BINARY_DIR}/")

@@ -19,8 +19,10 @@
 // ZARVO_BENCH_VERBOSE=1 names each scene on standard error as it comes (with
 // the monotonic clock's time, to cut a profile taken with `perf record -k
 // mono` into scenes), ZARVO_BENCH_PASSES=scene lists every pass of that scene
-// with its ratio, and ZARVO_BENCH_HOLD=N holds the title, the board and the
-// ending N passes (60).
+// with its ratio, ZARVO_BENCH_HOLD=N holds the title, the board and the
+// ending N passes (60), and ZARVO_BENCH_REDRAW=scene:N draws each frame of
+// that scene N times more after its pass (outside its time), for a profile
+// of a scene that lasts only a few passes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -76,8 +78,16 @@ bool smoke() {
   std::vector<uint32_t> from(size_t(width) * height, 0xFF336699u), to(from.size());
   long traceStart = 0;
   const bool verbose = std::getenv("ZARVO_BENCH_VERBOSE") != nullptr;
-  std::string lastScene;
+  std::string lastScene, redrawScene;
+  int redraws = 0;
+  if (const char* redraw = std::getenv("ZARVO_BENCH_REDRAW"); redraw && std::strchr(redraw, ':')) {
+    redrawScene.assign(redraw, std::strchr(redraw, ':'));
+    redraws = std::atoi(std::strchr(redraw, ':') + 1);
+  }
   scenes::DemoPlaythrough playthrough(options, [&](const scenes::PassInfo& pass) {
+    if (pass.scene == redrawScene) {
+      for (int i = 0; i < redraws; ++i) pass.window->renderFrame();
+    }
     if (verbose && pass.scene != lastScene) {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);

@@ -134,14 +134,18 @@ void Bitmap::drawContent(const RenderState& state) const {
     return;
   }
   cairo_surface_t* pixels = fade ? bitmapData_->surface() : bitmapData_->surfaceUnder(ct);
-  if (blitPicture(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, opaque && (fade || drawingShortcuts()), painted)) {
+  // A fade lays the picture's own pixels, opaque even when it is not.
+  const bool pixelsOpaque = opaque || (fade && bitmapData_->isOpaque());
+  if (blitPicture(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, pixelsOpaque && (fade || drawingShortcuts()),
+                  painted)) {
     cairo_restore(cairo);
     return;
   }
   // A scaled picture (the stage in a window of another size) sampled by our
   // own loop, which gives pixman's pixels in a fraction of its time.
   const bool smoothed = smoothing_ || state.smoothing;
-  if (!smoothed && drawingShortcuts() && blitScaled(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, opaque, painted)) {
+  if (!smoothed && drawingShortcuts() &&
+      blitScaled(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, pixelsOpaque, painted)) {
     cairo_restore(cairo);
     return;
   }
@@ -170,6 +174,31 @@ void Bitmap::drawContent(const RenderState& state) const {
     cairo_fill(cairo);
   }
   cairo_restore(cairo);
+}
+
+bool Bitmap::drawContentWithNext(const RenderState& state, const DisplayObject& above,
+                                 const RenderState& aboveState) const {
+  const auto* picture = dynamic_cast<const Bitmap*>(&above);
+  if (!picture || !bitmapData_ || !picture->bitmapData_ || bitmapData_->width() == 0 || bitmapData_->height() == 0) {
+    return false;
+  }
+  // This picture is copied and the one above faded over it, both at one
+  // place, as drawContent would draw them.
+  const ColorTransform &ct = state.colorTransform, &aboveCt = aboveState.colorTransform;
+  if (!isAlphaOnly(ct) || ct.alphaMultiplier != 1 || !isAlphaOnly(aboveCt)) return false;
+  const auto placed = [](const Bitmap& bitmap, const Matrix& m) {
+    return snaps(bitmap.pixelSnapping_, m) ? Matrix(1, 0, 0, 1, std::round(m.tx), std::round(m.ty)) : m;
+  };
+  const Matrix m = placed(*this, state.matrix), aboveM = placed(*picture, aboveState.matrix);
+  if (m.a != aboveM.a || m.b != aboveM.b || m.c != aboveM.c || m.d != aboveM.d || m.tx != aboveM.tx ||
+      m.ty != aboveM.ty || !bitmapData_->isOpaque() || !picture->bitmapData_->isOpaque()) {
+    return false;
+  }
+  // Scaled pictures are sampled by hand only when neither is smoothed.
+  const bool sampled = !smoothing_ && !state.smoothing && !picture->smoothing_ && !aboveState.smoothing;
+  setCairoMatrix(state.cairo, m);
+  return blitFadeOver(state.cairo, bitmapData_->surface(), picture->bitmapData_->surface(), aboveCt.alphaMultiplier,
+                      sampled);
 }
 
 }  // namespace platform

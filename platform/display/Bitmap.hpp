@@ -26,6 +26,10 @@ class Bitmap : public DisplayObject {
   void setPixelSnapping(PixelSnapping value) { DisplayChanges::assign(pixelSnapping_, value); }
 
   void drawContent(const RenderState& state) const override;
+  // An opaque picture under another of the same size at the same place,
+  // which fades over it: both drawn in one pass.
+  bool drawContentWithNext(const RenderState& state, const DisplayObject& above,
+                           const RenderState& aboveState) const override;
   Rectangle contentBounds() const override;
   bool coversOpaquely(const Matrix& toTarget, const ColorTransform& colorTransform,
                       const Rectangle& area) const override;

@@ -487,12 +487,7 @@ bool BitmapData::isOpaque() const {
   bool opaque = width_ > 0;
   if (transparent_) {
     cairo_surface_flush(surface_);
-    for (int y = 0; y < height_ && opaque; ++y) {
-      const uint32_t* line = row(y);
-      uint32_t all = 0xFFFFFFFFu;
-      for (int x = 0; x < width_; ++x) all &= line[x];
-      opaque = (all >> 24) == 0xFF;
-    }
+    for (int y = 0; y < height_ && opaque; ++y) opaque = allOpaque(row(y), width_);
   }
   opaque_ = opaque;
   opaqueVersion_ = version_;

@@ -269,6 +269,20 @@ void DisplayObject::renderWith(RenderState state, BlendMode blendMode, double la
   cairo_restore(cairo);
 }
 
+bool DisplayObject::renderWithNextAsChildren(const RenderState& parentState, const DisplayObject& above) const {
+  if (parentState.depth + 1 > maxRenderDepth || !drawnPlainly() || !above.drawnPlainly()) return false;
+  RenderState state = parentState, aboveState = parentState;
+  state.depth = aboveState.depth = parentState.depth + 1;
+  state.matrix = childMatrix(parentState.matrix);
+  state.colorTransform = childColorTransform(parentState.colorTransform);
+  aboveState.matrix = above.childMatrix(parentState.matrix);
+  aboveState.colorTransform = above.childColorTransform(parentState.colorTransform);
+  cairo_save(state.cairo);
+  const bool drawn = drawContentWithNext(state, above, aboveState);
+  cairo_restore(state.cairo);
+  return drawn;
+}
+
 void DisplayObject::drawMasked(const RenderState& state) const {
   cairo_t* cairo = state.cairo;
   cairo_save(cairo);

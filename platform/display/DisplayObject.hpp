@@ -123,6 +123,14 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   // Leaves that may draw beyond them (text, filters) keep the default.
   virtual bool drawsWithinBounds() const { return false; }
 
+  // Draws this object's content and then `above`'s, both leaves drawn
+  // plainly (above is the next sibling), in one pass where the two allow it;
+  // false, having drawn nothing, otherwise. The states are the objects' own.
+  virtual bool drawContentWithNext(const RenderState& /*state*/, const DisplayObject& /*above*/,
+                                   const RenderState& /*aboveState*/) const {
+    return false;
+  }
+
   // --- the traversal ---
   // The matrix and colour transform this object is drawn with inside a
   // parent drawn with the given ones.
@@ -166,6 +174,10 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   friend class DisplayObjectContainer;
   void renderWith(RenderState state, BlendMode blendMode, double layerAlpha) const;
   void drawMasked(const RenderState& state) const;
+  // Draws this child and `above`, the next one, as renderAsChild would one
+  // after the other, by drawContentWithNext; false, having drawn nothing,
+  // where that does not apply.
+  bool renderWithNextAsChildren(const RenderState& parentState, const DisplayObject& above) const;
 
   double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
   bool visible_ = true;

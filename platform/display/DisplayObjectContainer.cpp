@@ -185,6 +185,12 @@ void DisplayObjectContainer::renderChildren(const RenderState& state) const {
       const Rectangle reached = reachedPixels(child, child.childMatrix(state.matrix), area);
       if (reached.isEmpty() || coveredAbove(i, reached) != i) continue;
     }
+    // A picture with another fading over it (a cross-fade) is drawn with it
+    // in one pass.
+    if (i + 1 < children_.size() && drawingShortcuts() && child.renderWithNextAsChildren(state, *children_[i + 1])) {
+      ++i;
+      continue;
+    }
     child.renderAsChild(state);
   }
 }

@@ -177,9 +177,7 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
       const auto* in = reinterpret_cast<const uint32_t*>(sourceData + size_t(y) * sourceStride);
       auto* out = reinterpret_cast<uint32_t*>(targetData + size_t(y) * targetStride);
       // A row of opaque pixels (most rows of a picture) by table alone.
-      uint32_t all = 0xFFFFFFFFu;
-      for (int x = x0; x < x1; ++x) all &= in[x];
-      if ((all >> 24) == 0xFF) {
+      if (allOpaque(in + x0, x1 - x0)) {
         transformOpaque(in + x0, out + x0, x1 - x0, transform);
       } else {
         for (int x = x0; x < x1; ++x) out[x] = transform(in[x]);
@@ -193,73 +191,124 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
 
 namespace platform {
 
-// Built twice, for AVX2 and for any x86-64, and chosen when the program
-// starts; the loops are written so the compiler can vectorise them (GCC
-// vectorises them only when asked for its full optimisation).
+// Built for AVX-512, for AVX2 and for any x86-64, and chosen when the
+// program starts; the loops are written so the compiler can vectorise them
+// (GCC vectorises them only when asked for its full optimisation). Loops of
+// table look-ups are not built for AVX-512, where GCC makes each look-up a
+// load of its own and they run slower than for AVX2.
 // A build for a system without ifunc (Windows) defines it itself.
 #if defined(ZARVO_VECTOR_LOOPS)
+#define ZARVO_TABLE_LOOPS ZARVO_VECTOR_LOOPS
 #elif defined(__clang__)
 #define ZARVO_VECTOR_LOOPS __attribute__((target_clones("avx2", "default")))
+#define ZARVO_TABLE_LOOPS ZARVO_VECTOR_LOOPS
 #else
-#define ZARVO_VECTOR_LOOPS __attribute__((target_clones("avx2", "default"), optimize("O3")))
+#define ZARVO_VECTOR_LOOPS \
+  __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"), optimize("O3")))
+#define ZARVO_TABLE_LOOPS __attribute__((target_clones("avx2", "default"), optimize("O3")))
 #endif
 
-ZARVO_VECTOR_LOOPS void compositeOver(
-    const uint32_t* __restrict source, uint32_t* __restrict target, int count, uint32_t alpha) {
-  constexpr int span = 32;
-  uint32_t scaled[span];
-  for (int start = 0; start < count; start += span) {
-    const int length = std::min(span, count - start);
-    const uint32_t* in = source + start;
-    uint32_t* out = target + start;
-    uint32_t any = 0, all = 0xFFFFFFFFu;
-    for (int i = 0; i < length; ++i) {
-      any |= in[i];
-      all &= in[i];
+namespace {
+
+// x * y / 255 rounded as pixman rounds it, ((t + (t >> 8)) >> 8) with
+// t = x * y + 128, written as (t * 257) >> 16 so that bytes stay in the
+// 16-bit lanes the compiler can use.
+inline uint32_t timesByte(uint32_t x, uint32_t y) {
+  const uint32_t t = uint16_t(x * y + 128);
+  return (t * 257u) >> 16;
+}
+
+// Premultiplied pixels scaled by alpha (0..255) and laid over others, byte
+// by byte: each scaled byte plus the rest of the one beneath, as pixman's
+// OVER with a constant mask gives them.
+ZARVO_VECTOR_LOOPS void overPixels(const uint8_t* __restrict in, uint8_t* __restrict out, int count,
+                                   uint32_t alpha) {
+  if (alpha == 255) {
+    for (int i = 0; i < count; ++i) {
+      const uint32_t inverse = 255 - in[4 * i + 3];
+      for (int c = 0; c < 4; ++c) out[4 * i + c] = uint8_t(in[4 * i + c] + timesByte(out[4 * i + c], inverse));
     }
-    if (any == 0) continue;
-    if (alpha == 255 && (all >> 24) == 0xFF) {
-      std::memcpy(out, in, size_t(length) * 4);
-      continue;
-    }
-    if (alpha != 255 && (all >> 24) == 0xFF) {
-      // Opaque pixels under an opacity (a fade): the scaled pixel and the
-      // rest of the one beneath, byte by byte in one loop (in 16-bit lanes
-      // the compiler can use), as the two steps below give them.
-      const auto* inBytes = reinterpret_cast<const uint8_t*>(in);
-      auto* outBytes = reinterpret_cast<uint8_t*>(out);
-      const uint32_t inverse = 255 - alpha;
-      for (int i = 0; i < length * 4; ++i) {
-        // x * y / 255 rounded, as ((t + (t >> 8)) >> 8) with t = x * y + 128.
-        const uint32_t scaled = uint16_t(inBytes[i] * alpha + 128), beneath = uint16_t(outBytes[i] * inverse + 128);
-        outBytes[i] = uint8_t(((scaled * 257u) >> 16) + ((beneath * 257u) >> 16));
-      }
-      continue;
-    }
-    if (alpha != 255) {
-      for (int i = 0; i < length; ++i) {
-        uint32_t rb = (in[i] & 0xFF00FFu) * alpha + 0x800080u;
-        rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-        uint32_t ag = ((in[i] >> 8) & 0xFF00FFu) * alpha + 0x800080u;
-        ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-        scaled[i] = rb | ag;
-      }
-      in = scaled;
-    }
-    for (int i = 0; i < length; ++i) {
-      const uint32_t inverse = 255 - (in[i] >> 24);
-      uint32_t rb = (out[i] & 0xFF00FFu) * inverse + 0x800080u;
-      rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-      uint32_t ag = ((out[i] >> 8) & 0xFF00FFu) * inverse + 0x800080u;
-      ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-      out[i] = in[i] + (rb | ag);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const uint32_t inverse = 255 - timesByte(in[4 * i + 3], alpha);
+    for (int c = 0; c < 4; ++c) {
+      out[4 * i + c] = uint8_t(timesByte(in[4 * i + c], alpha) + timesByte(out[4 * i + c], inverse));
     }
   }
 }
 
+}  // namespace
+
+ZARVO_VECTOR_LOOPS bool allOpaque(const uint32_t* pixels, int count) {
+  uint32_t all = 0xFFFFFFFFu;
+  for (int i = 0; i < count; ++i) all &= pixels[i];
+  return (all >> 24) == 0xFF;
+}
+
+ZARVO_VECTOR_LOOPS void fadeOpaque(const uint32_t* __restrict source, uint32_t* __restrict target, int count,
+                                   uint32_t alpha) {
+  const auto* in = reinterpret_cast<const uint8_t*>(source);
+  auto* out = reinterpret_cast<uint8_t*>(target);
+  const uint32_t inverse = 255 - alpha;
+  for (int i = 0; i < count * 4; ++i) out[i] = uint8_t(timesByte(in[i], alpha) + timesByte(out[i], inverse));
+}
+
+ZARVO_VECTOR_LOOPS void fadeOpaqueOver(const uint32_t* __restrict above, const uint32_t* __restrict beneath,
+                                       uint32_t* __restrict target, int count, uint32_t alpha) {
+  const auto* in = reinterpret_cast<const uint8_t*>(above);
+  const auto* under = reinterpret_cast<const uint8_t*>(beneath);
+  auto* out = reinterpret_cast<uint8_t*>(target);
+  const uint32_t inverse = 255 - alpha;
+  for (int i = 0; i < count * 4; ++i) out[i] = uint8_t(timesByte(in[i], alpha) + timesByte(under[i], inverse));
+}
+
+ZARVO_VECTOR_LOOPS void compositeOver(const uint32_t* source, uint32_t* target, int count, uint32_t alpha) {
+  // Spans of pixels are sorted into empty, opaque and partly transparent
+  // ones; runs of one kind are laid over in one call.
+  enum class Kind { empty, opaque, partly };
+  constexpr int span = 32;
+  Kind runKind = Kind::empty;
+  int runStart = 0;
+  const auto layRun = [&](int end) {
+    const int length = end - runStart;
+    const uint32_t* in = source + runStart;
+    uint32_t* out = target + runStart;
+    if (runKind == Kind::opaque && alpha == 255) {
+      std::memcpy(out, in, size_t(length) * 4);
+    } else if (runKind == Kind::opaque) {
+      fadeOpaque(in, out, length, alpha);
+    } else if (runKind == Kind::partly) {
+      overPixels(reinterpret_cast<const uint8_t*>(in), reinterpret_cast<uint8_t*>(out), length, alpha);
+    }
+  };
+  for (int start = 0; start < count; start += span) {
+    uint32_t any = 0, all = 0xFFFFFFFFu;
+    const uint32_t* in = source + start;
+    if (count - start >= span) {
+      for (int i = 0; i < span; ++i) {  // a fixed count, which the compiler unrolls
+        any |= in[i];
+        all &= in[i];
+      }
+    } else {
+      for (int i = 0; i < count - start; ++i) {
+        any |= in[i];
+        all &= in[i];
+      }
+    }
+    const Kind kind = any == 0 ? Kind::empty : (all >> 24) == 0xFF ? Kind::opaque : Kind::partly;
+    if (kind != runKind) {
+      layRun(start);
+      runKind = kind;
+      runStart = start;
+    }
+  }
+  layRun(count);
+}
+
 namespace {
 
-ZARVO_VECTOR_LOOPS void transformOpaqueRun(const uint32_t* __restrict in, uint32_t* __restrict out, int count,
+ZARVO_TABLE_LOOPS void transformOpaqueRun(const uint32_t* __restrict in, uint32_t* __restrict out, int count,
                                            const uint32_t* __restrict red, const uint32_t* __restrict green,
                                            const uint32_t* __restrict blue, uint32_t alpha) {
   for (int i = 0; i < count; ++i) {
@@ -285,6 +334,18 @@ inline uint32_t overPixel(uint32_t in, uint32_t out) {
 
 // An opacity of 0..1 as the byte that pictures are laid over with.
 uint32_t opacityByte(double alpha) { return uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
+
+// A row of a picture laid over the target at alpha (0..255): an opaque
+// picture is copied at full alpha, and faded without looking for spans.
+void layRow(const uint32_t* from, uint32_t* to, int count, uint32_t alpha, bool pictureOpaque) {
+  if (pictureOpaque && alpha == 255) {
+    std::memcpy(to, from, size_t(count) * 4);
+  } else if (pictureOpaque) {
+    fadeOpaque(from, to, count, alpha);
+  } else {
+    compositeOver(from, to, count, alpha);
+  }
+}
 
 }  // namespace
 
@@ -395,8 +456,13 @@ bool nearestSamples(int first, int last, double offset, double scale, int size, 
 
 }  // namespace
 
-bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
-                const cairo_region_t* area) {
+namespace {
+
+// blitScaled, and with `beneath` (an opaque picture of the same size) the
+// drawing of that picture at full alpha first, blended with the picture's
+// fade in one pass.
+bool blitScaledOver(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
+                    const cairo_region_t* area, cairo_surface_t* beneath) {
   if (cairo_get_operator(cairo) != CAIRO_OPERATOR_OVER) return false;
   cairo_matrix_t m;
   cairo_get_matrix(cairo, &m);
@@ -436,10 +502,10 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
   if (x1 <= x0 || y1 <= y0) return true;
   // cairo's own rounding of a paint's opacity: to 16 bits, then the top 8.
   const uint32_t alpha255 = uint32_t(std::clamp(alpha, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
-  if (alpha255 == 0) return true;
+  if (alpha255 == 0 && !beneath) return true;
   const double margin = (std::max(targetWidth, targetHeight) + 8) / 65536.0;
   thread_local std::vector<int> columns, rows;
-  thread_local std::vector<uint32_t> line;
+  thread_local std::vector<uint32_t> line, lineBeneath;
   if (!nearestSamples(x0, x1, m.x0, m.xx, width, margin, columns) ||
       !nearestSamples(y0, y1, m.y0, m.yy, height, margin, rows)) {
     return false;
@@ -449,11 +515,13 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
   cairo_surface_flush(target);
   const unsigned char* in = cairo_image_surface_get_data(picture);
   unsigned char* out = cairo_image_surface_get_data(target);
-  if (!in || !out) return false;
+  const unsigned char* under = beneath ? cairo_image_surface_get_data(beneath) : nullptr;
+  if (!in || !out || (beneath && !under)) return false;
   const int inStride = cairo_image_surface_get_stride(picture), outStride = cairo_image_surface_get_stride(target);
+  const int underStride = beneath ? cairo_image_surface_get_stride(beneath) : 0;
   const int shiftX = int(offsetX), shiftY = int(offsetY);
-  const bool copies = pictureOpaque && alpha255 == 255;
   line.resize(size_t(x1 - x0));
+  lineBeneath.resize(beneath ? line.size() : 0);
   // Each painted rectangle as the device pixels that sample it.
   forEachRectangle(area, width, height, [&](int px0, int py0, int px1, int py1) {
     const auto firstAt = [](const std::vector<int>& samples, int value) {
@@ -469,11 +537,15 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
         lastRow = rows[size_t(r)];
         const auto* from = reinterpret_cast<const uint32_t*>(in + size_t(lastRow) * inStride);
         for (int c = c0; c < c1; ++c) line[size_t(c)] = from[columns[size_t(c)]];
+        if (beneath) {
+          const auto* fromBeneath = reinterpret_cast<const uint32_t*>(under + size_t(lastRow) * underStride);
+          for (int c = c0; c < c1; ++c) lineBeneath[size_t(c)] = fromBeneath[columns[size_t(c)]];
+        }
       }
-      if (copies) {
-        std::memcpy(to, line.data() + c0, size_t(c1 - c0) * 4);
+      if (beneath) {
+        fadeOpaqueOver(line.data() + c0, lineBeneath.data() + c0, to, c1 - c0, alpha255);
       } else {
-        compositeOver(line.data() + c0, to, c1 - c0, alpha255);
+        layRow(line.data() + c0, to, c1 - c0, alpha255, pictureOpaque);
       }
     }
   });
@@ -481,22 +553,65 @@ bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pic
   return true;
 }
 
+}  // namespace
+
+bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
+                const cairo_region_t* area) {
+  return blitScaledOver(cairo, picture, alpha, pictureOpaque, area, nullptr);
+}
+
 bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque,
                  const cairo_region_t* area) {
   const uint32_t alpha255 = opacityByte(alpha);
   if (alpha255 == 0) return cairo_get_operator(cairo) == CAIRO_OPERATOR_OVER;
   return blitRows(cairo, picture, area, [&](const uint32_t* from, uint32_t* to, int count) {
-    if (pictureOpaque && alpha255 == 255) {
+    layRow(from, to, count, alpha255, pictureOpaque);
+  });
+}
+
+bool blitFadeOver(cairo_t* cairo, cairo_surface_t* beneath, cairo_surface_t* above, double alpha, bool scaled) {
+  const int width = cairo_image_surface_get_width(above), height = cairo_image_surface_get_height(above);
+  if (cairo_image_surface_get_format(beneath) != CAIRO_FORMAT_ARGB32 ||
+      cairo_image_surface_get_width(beneath) != width || cairo_image_surface_get_height(beneath) != height) {
+    return false;
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cairo, &m);
+  if (m.xx != 1 || m.yy != 1) return scaled && blitScaledOver(cairo, above, alpha, true, nullptr, beneath);
+  cairo_surface_flush(beneath);
+  const unsigned char* under = cairo_image_surface_get_data(beneath);
+  const unsigned char* over = cairo_image_surface_get_data(above);
+  if (!under || !over) return false;
+  const int underStride = cairo_image_surface_get_stride(beneath), overStride = cairo_image_surface_get_stride(above);
+  const uint32_t alpha255 = opacityByte(alpha);
+  return blitRows(cairo, above, nullptr, [&](const uint32_t* from, uint32_t* to, int count) {
+    // The pixel of the picture beneath at the same place as `from`.
+    const auto offset = size_t(reinterpret_cast<const unsigned char*>(from) - over);
+    const auto* fromBeneath =
+        reinterpret_cast<const uint32_t*>(under + offset / size_t(overStride) * size_t(underStride) +
+                                          offset % size_t(overStride));
+    if (alpha255 == 255) {
       std::memcpy(to, from, size_t(count) * 4);
+    } else if (alpha255 == 0) {
+      std::memcpy(to, fromBeneath, size_t(count) * 4);
     } else {
-      compositeOver(from, to, count, alpha255);
+      fadeOpaqueOver(from, fromBeneath, to, count, alpha255);
     }
   });
 }
 
 bool blitTransformed(cairo_t* cairo, cairo_surface_t* picture, const ColorTransform& ct, const cairo_region_t* area) {
   const PixelTransform transform(ct);
+  thread_local std::vector<uint32_t> line;
   return blitRows(cairo, picture, area, [&](const uint32_t* from, uint32_t* to, int count) {
+    // A row of opaque pixels (most rows of a picture) by table alone, and
+    // laid over as compositeOver lays the transformed pixels.
+    if (allOpaque(from, count)) {
+      line.resize(size_t(count));
+      transformOpaque(from, line.data(), count, transform);
+      compositeOver(line.data(), to, count, 255);
+      return;
+    }
     for (int i = 0; i < count; ++i) {
       const uint32_t pixel = transform(from[i]);
       const uint32_t a = pixel >> 24;

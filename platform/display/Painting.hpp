@@ -40,6 +40,19 @@ bool drawingShortcuts();
 // alpha (0..255). Spans that are empty are skipped and opaque ones copied.
 void compositeOver(const uint32_t* source, uint32_t* target, int count, uint32_t alpha);
 
+// Whether every one of the pixels is fully opaque.
+bool allOpaque(const uint32_t* pixels, int count);
+
+// Lays opaque pixels over others at alpha (0..255), a fade: the same pixels
+// as compositeOver gives for them, without looking for empty or partly
+// transparent spans.
+void fadeOpaque(const uint32_t* source, uint32_t* target, int count, uint32_t alpha);
+
+// The same fade of opaque pixels over opaque pixels `beneath` that were not
+// laid yet, written to `target`: the pixels of copying `beneath` and then
+// fading `above` over them, in one pass.
+void fadeOpaqueOver(const uint32_t* above, const uint32_t* beneath, uint32_t* target, int count, uint32_t alpha);
+
 // Draws a whole picture at the context's current matrix with the operator
 // OVER and an alpha of 0..1 by hand, when that matrix is a whole-pixel
 // translation onto an image surface clipped to a rectangle: the common case
@@ -57,6 +70,13 @@ bool blitPicture(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pi
 // usual scales it does). Returns false, having drawn nothing, otherwise.
 bool blitScaled(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool pictureOpaque = false,
                 const cairo_region_t* area = nullptr);
+
+// The drawing of two opaque pictures of one size by blitPicture, one at
+// full alpha and then the other over it at alpha, in one pass: each pixel
+// is the blend of the two, never the first alone. With `scaled`, the same
+// for two pictures scaled as blitScaled draws them. Returns false, having
+// drawn nothing, when the case does not hold.
+bool blitFadeOver(cairo_t* cairo, cairo_surface_t* beneath, cairo_surface_t* above, double alpha, bool scaled);
 
 // The same case as blitPicture, for a picture under a colour transform that
 // is applied on the way: the same pixels as laying surfaceUnder over the
