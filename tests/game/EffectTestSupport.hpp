@@ -24,6 +24,7 @@
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/time/VirtualClock.hpp"
+#include "tests/game/TestFolder.hpp"
 
 namespace effecttest {
 
@@ -99,7 +100,7 @@ class PictureFolderTest : public PassTest {
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
+    testfolder::remove(folder_);
   }
 
   // Writes a picture as a PNG file (whatever the name says) and gives its path.

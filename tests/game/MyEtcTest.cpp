@@ -11,6 +11,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/text/Font.hpp"
 #include "tests/text/TestFonts.hpp"
+#include "tests/game/TestFolder.hpp"
 
 namespace fs = std::filesystem;
 using platform::BitmapData;
@@ -59,7 +60,7 @@ class MyEtcTest : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(previous);
-    fs::remove_all(folder);
+    testfolder::remove(folder);
     platform::Assets::reset();
     platform::AssetClasses::clear();
     Font::clearRegistry();

@@ -7,6 +7,7 @@
 
 #include "SaveAndLoad.hpp"
 #include "platform/core/Error.hpp"
+#include "tests/game/TestFolder.hpp"
 
 namespace fs = std::filesystem;
 using platform::BitmapData;
@@ -25,7 +26,7 @@ class SaveAndLoadTest : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(previous_);
-    fs::remove_all(folder_);
+    testfolder::remove(folder_);
   }
 
   static void write(const std::string& path, const platform::Bytes& bytes) {

@@ -18,6 +18,7 @@
 
 #include "Main.hpp"
 #include "SettingBorad.hpp"
+#include "tests/game/TestFolder.hpp"
 
 namespace {
 
@@ -51,7 +52,7 @@ class SettingBoradTest : public ::testing::Test {
     main.reset();
     platform::Assets::reset();
     fs::current_path(previous);
-    fs::remove_all(folder);
+    testfolder::remove(folder);
   }
 
   // Writes the board's layout and pictures. The cursor is 4 x 4 with a

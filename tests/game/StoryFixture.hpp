@@ -36,6 +36,7 @@
 #include "MyImage.hpp"
 #include "MyKazari.hpp"
 #include "MyQuestion.hpp"
+#include "tests/game/TestFolder.hpp"
 
 namespace storyfixture {
 
@@ -146,7 +147,7 @@ class StoryFixture : public ::testing::Test {
     platform::AssetClasses::clear();
     platform::Font::clearRegistry();
     fs::current_path(previous);
-    fs::remove_all(folder);
+    testfolder::remove(folder);
   }
 
   // A picture of the current set, data/img/0/<name>.pdat; false when this
