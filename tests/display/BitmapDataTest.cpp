@@ -5,6 +5,7 @@
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
+#include "tests/display/TestPictures.hpp"
 
 using namespace platform;
 
@@ -211,39 +212,20 @@ TEST(BitmapData, BadBytesGiveZeroByZero) {
   EXPECT_EQ(BitmapData::fromBytes(good)->width(), 16);
 }
 
-#include <jpeglib.h>
-
 namespace {
-// A small JPEG made with libjpeg: grey left half, white right half.
+// A small JPEG: grey left half, white right half.
 Bytes jpegOf(int width, int height) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(size_t(width) * 3);
-  for (int x = 0; x < width; ++x) {
-    const unsigned char v = x < width / 2 ? 128 : 255;
-    row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = v;
-  }
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW line = row.data();
-    jpeg_write_scanlines(&info, &line, 1);
-  }
-  jpeg_finish_compress(&info);
-  Bytes bytes(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  free(buffer);
-  return bytes;
+  testpictures::JpegPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.components = 3;
+  picture.input = JCS_RGB;
+  picture.stored = JCS_YCbCr;
+  picture.samples = [width](int x, int) {
+    const int v = x < width / 2 ? 128 : 255;
+    return std::vector<int>{v, v, v};
+  };
+  return testpictures::writeJpeg(picture);
 }
 }  // namespace
 

@@ -87,14 +87,12 @@ class BuildCache {
       std::lock_guard guard(usedLock_);
       used_.insert(file.filename().string());
     }
-    if (fs::exists(file)) {
-      // A build sharing the folder may be replacing this very entry, and
-      // Windows opens no file in the middle of that. The bytes can always be
-      // made again.
-      try {
-        return readBytes(file);
-      } catch (const std::runtime_error&) {
-      }
+    // An entry that cannot be read is made again: there is none yet, or a
+    // build sharing the folder is replacing it, and Windows opens no file in
+    // the middle of that.
+    try {
+      return readBytes(file);
+    } catch (const std::runtime_error&) {
     }
     Bytes bytes = make();
     // A name of its own per writer: builds may share the folder.
