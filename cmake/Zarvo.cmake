@@ -4,8 +4,10 @@
 # ZARVO_SANITIZE: every target of the build (platform, game, tools, tests)
 # under AddressSanitizer and UndefinedBehaviorSanitizer; undefined behaviour
 # stops the program like a memory error does.
+# Built at -O1, as the sanitizers' own guides suggest: reports keep their
+# frames and the build takes about half the time of -O2.
 if(ZARVO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -14,7 +16,7 @@ endif()
 # run while the program is relocated, before the sanitizer's runtime has
 # started, and instrumented they crash there.
 if(ZARVO_THREADS_SANITIZE)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(-O1 -fsanitize=thread -fno-omit-frame-pointer)
   add_compile_definitions(ZARVO_VECTOR_LOOPS=)
   add_link_options(-fsanitize=thread)
 endif()
@@ -65,8 +67,10 @@ function(zarvo_platform_library area)
 endfunction()
 
 # zarvo_test(<name> SOURCES <files>... [LIBS <targets>...])
-# one GoogleTest executable, its cases registered with CTest. Tests run from
-# the build folder's test-work directory so that fixtures never touch the tree.
+# one GoogleTest executable, its cases registered with CTest, each case a test
+# of its own. Cross-built, the program is one test: under an emulator every
+# start of a program costs far more than the cases themselves, and the
+# program's output still names each failing case.
 function(zarvo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -80,7 +84,19 @@ function(zarvo_test name)
     # that cannot happen (a known false warning of that compiler).
     target_compile_options(${name} PRIVATE -Wno-restrict)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # The same compiler's other false warnings inside std::string (copies out
+    # of the bounds of a short string), which the precompiled headers bring
+    # out in a few test programs.
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
+  # The library headers compiled once, with zarvo_test_main.
+  target_precompile_headers(${name} REUSE_FROM zarvo_test_main)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # zarvo_bench(<name> SOURCES <files>... [LIBS <targets>...])
@@ -111,11 +127,16 @@ function(zarvo_fuzz name)
        CONTENT "$<TARGET_FILE:${name}>\n${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS}\n")
 endfunction()
 
-# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+# Adds every sub-folder of the current folder that has a CMakeLists.txt,
+# but those named after EXCEPT.
 function(zarvo_add_subfolders)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child IN LISTS children)
+    if(child IN_LIST ARG_EXCEPT)
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()
