@@ -1,5 +1,6 @@
 #include "AssetFixture.hpp"
 #include "platform/assets/AssetTypes.hpp"
+#include "tests/support/TraceLines.hpp"
 
 namespace platform {
 namespace {
@@ -137,9 +138,9 @@ TEST_F(LibraryLoadTest, LibraryTypeMakesTheRegisteredClassWithItsArguments) {
 TEST_F(LibraryLoadTest, UnknownLibraryTypeWarnsAndFails) {
   write("manifest/default.json", R"({"libraryType": "no.Such", "assets": []})");
   Assets::libraryPaths()[u"default"] = u"./manifest/default.json";
-  ::testing::internal::CaptureStdout();
+  tracelines::TraceCapture traces;
   const std::string outcome = loadFailure(u"default");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[AssetLibrary] WARNING: Could not find library type: no.Such\n");
+  EXPECT_EQ(traces.text(), "[AssetLibrary] WARNING: Could not find library type: no.Such\n");
   EXPECT_EQ(outcome, "Cannot open library \"default\"");
 }
 

@@ -20,7 +20,7 @@ class SePlayerTest : public testsound::GameSounds {
 };
 
 TEST_F(SePlayerTest, StartsAtStepFourAndTracesNothing) {
-  const auto lines = tracesOf([] {
+  const auto lines = tracelines::messagesOf([] {
     SePlayer player;
     EXPECT_EQ(player._volume, 1.0);
     player.SE(u"data/audio/goodse.ogg");
@@ -95,7 +95,7 @@ TEST_F(SePlayerTest, AMissingEffectIsTracedOnEveryRequestAndTheMusicGoesOn) {
   auto goodChannel = player._soundChannel;
 
   for (int request = 0; request < 2; ++request) {
-    const auto lines = traceLinesOf([&] { player.SE(u"data/audio/nothere.ogg"); });
+    const auto lines = tracelines::linesOf([&] { player.SE(u"data/audio/nothere.ogg"); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], tracelines::IsTrace("Source/SePlayer.cpp",
                                               "[Assets] ERROR: There is no SOUND asset with an ID of "
