@@ -6,6 +6,7 @@
 #include "SongPlayer.hpp"
 #include "tests/media/GameSoundFixture.hpp"
 #include "tests/support/TraceLines.hpp"
+#include "tests/support/CaseNames.hpp"
 
 using platform::Mixer;
 
@@ -85,7 +86,8 @@ TEST_P(SePlayerVolume, LaterEffectsPlayAtTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SePlayerVolume,
                          ::testing::Values(SeVolumeCase{6, 0}, SeVolumeCase{-1, 0}, SeVolumeCase{0, 0},
-                                           SeVolumeCase{3, 0.7}, SeVolumeCase{5, 1.5}));
+                                           SeVolumeCase{3, 0.7}, SeVolumeCase{5, 1.5}),
+                         [](const auto& info) { return "Step" + casenames::number(info.param.index); });
 
 TEST_F(SePlayerTest, AMissingEffectIsTracedOnEveryRequestAndTheMusicGoesOn) {
   SongPlayer music;

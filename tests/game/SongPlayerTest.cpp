@@ -9,6 +9,7 @@
 
 #include "tests/media/GameSoundFixture.hpp"
 #include "tests/support/TraceLines.hpp"
+#include "tests/support/CaseNames.hpp"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -216,7 +217,8 @@ TEST_P(SongPlayerVolume, StepsOutsideTheTableGiveSilenceWithoutAnError) {
 INSTANTIATE_TEST_SUITE_P(Table, SongPlayerVolume,
                          ::testing::Values(VolumeCase{0, 0}, VolumeCase{1, 0.3}, VolumeCase{2, 0.5},
                                            VolumeCase{3, 0.7}, VolumeCase{4, 1.0}, VolumeCase{5, 1.5},
-                                           VolumeCase{6, 0}, VolumeCase{-1, 0}, VolumeCase{1 << 30, 0}));
+                                           VolumeCase{6, 0}, VolumeCase{-1, 0}, VolumeCase{1 << 30, 0}),
+                         [](const auto& info) { return "Step" + casenames::number(info.param.index); });
 
 TEST_F(SongPlayerTest, AVolumeSetWhileStoppedIsUsedByTheNextPlayback) {
   SongPlayer player;
