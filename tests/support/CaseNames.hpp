@@ -4,7 +4,7 @@
 // digits and underscores, and stops on a name given twice.
 //
 //   INSTANTIATE_TEST_SUITE_P(Tiers, TierTest, ::testing::ValuesIn(tierCases), casenames::ByWhat());
-//     where each case has `const char* what = "second tier"`: TierTest/Tiers.SecondTier
+//     where each case has `const char* what = "second tier"`: .../SecondTier
 //   [](const auto& info) { return "Step" + casenames::number(info.param.index); }
 //     a case of numbers: Step3, StepMinus1
 
