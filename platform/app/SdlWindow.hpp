@@ -69,8 +69,8 @@ class SdlWindow : public Window {
   bool surfaceHoldsFrame_ = false;
 };
 
-// Shows fatal errors in SDL's message box; where no box can be shown the
-// text goes to standard error instead.
+// Shows fatal errors in the system's box (showSystemErrorBox), after their
+// text has gone to standard error.
 void installSdlMessageBox();
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-bool showSystemErrorBox(const std::string& caption, const std::string& text) {
+bool showNativeErrorBox(const std::string& caption, const std::string& text) {
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0;
 }
 

@@ -8,7 +8,7 @@ namespace platform {
 
 // The plain Windows box, which needs no SDL and no window of the game's:
 // it still shows when the error came before the window or from it.
-bool showSystemErrorBox(const std::string& caption, const std::string& text) {
+bool showNativeErrorBox(const std::string& caption, const std::string& text) {
   return MessageBoxA(nullptr, codePageFromUtf8(text).c_str(), codePageFromUtf8(caption).c_str(), MB_OK) != 0;
 }
 

@@ -1,7 +1,8 @@
 #include "platform/assets/LibraryTypes.hpp"
 
-#include <iostream>
 #include <map>
+
+#include "platform/core/Trace.hpp"
 
 namespace platform {
 
@@ -21,7 +22,7 @@ bool LibraryTypes::has(const String& className) { return registry().count(classN
 std::shared_ptr<AssetLibrary> LibraryTypes::create(const String& className, const std::vector<String>& libraryArgs) {
   const auto found = registry().find(className);
   if (found == registry().end() || !found->second) {
-    std::cout << "[AssetLibrary] WARNING: Could not find library type: " << toUtf8(className) << std::endl;
+    traceLine("[AssetLibrary] WARNING: Could not find library type: " + toUtf8(className));
     return nullptr;
   }
   return found->second(libraryArgs);

@@ -27,7 +27,7 @@ class LibraryTypes {
   static bool has(const String& className);
   // A new library of the class; for a name that is not registered, the
   // warning "[AssetLibrary] WARNING: Could not find library type: " + name on
-  // standard output, and null.
+  // standard output (among the traces), and null.
   static std::shared_ptr<AssetLibrary> create(const String& className, const std::vector<String>& libraryArgs);
   static void clear();
 };

@@ -17,9 +17,9 @@ FatalErrorPresenter& presenter() {
 void setFatalErrorPresenter(FatalErrorPresenter newPresenter) { presenter() = std::move(newPresenter); }
 
 void reportFatalError(const std::string& text) {
-  if (presenter() && presenter()("Error", text)) return;
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
+  if (presenter()) presenter()("Error", text);
 }
 
 int runGuarded(const std::function<int()>& body) {

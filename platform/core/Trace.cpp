@@ -3,11 +3,31 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
 namespace {
 std::mutex traceLock;
+TraceSink& sink() {
+  static TraceSink current;
+  return current;
+}
+
+// Writes one whole line; the lock is held.
+void write(const std::string& line) {
+  if (sink()) {
+    sink()(line);
+    return;
+  }
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+}  // namespace
+
+TraceSink setTraceSink(TraceSink newSink) {
+  std::lock_guard<std::mutex> hold(traceLock);
+  return std::exchange(sink(), std::move(newSink));
 }
 
 std::string traceFileName(const char* compilerFileName) {
@@ -18,11 +38,22 @@ std::string traceFileName(const char* compilerFileName) {
 }
 
 void trace(std::string_view utf8Message, SourceLocation where) {
-  const std::string file = traceFileName(where.file_name());
+  std::string line = traceFileName(where.file_name());
+  line += ':';
+  line += std::to_string(where.line());
+  line += ": ";
+  // As printf's "%s" writes it: up to the first NUL.
+  line += utf8Message.substr(0, utf8Message.find('\0'));
+  line += '\n';
   std::lock_guard<std::mutex> hold(traceLock);
-  std::fprintf(stdout, "%s:%d: %.*s\n", file.c_str(), static_cast<int>(where.line()),
-               static_cast<int>(utf8Message.size()), utf8Message.data());
-  std::fflush(stdout);
+  write(line);
+}
+
+void traceLine(std::string_view utf8Line) {
+  std::string line(utf8Line);
+  line += '\n';
+  std::lock_guard<std::mutex> hold(traceLock);
+  write(line);
 }
 
 void trace(std::u16string_view message, SourceLocation where) {

@@ -1,7 +1,17 @@
 #pragma once
 // Debug traces: "file:line: message\n" on standard output, flushed per line.
 // The file is the caller's source file relative to the project root.
+//
+// Every line goes through one trace sink, standard output unless another is
+// set: a test sets one to read what the game traced, e.g.
+//   platform::TraceSink previous = platform::setTraceSink([&](std::string_view line) { text += line; });
+//   ...
+//   platform::setTraceSink(std::move(previous));
+// (tests/support/TraceLines.hpp does this for tests). The sink is called
+// under a lock, one whole line at a time, from whichever thread traced.
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <version>
 
@@ -39,7 +49,18 @@ inline void trace(const char* utf8Message, SourceLocation where = SourceLocation
   trace(std::string_view(utf8Message), where);
 }
 
+// A line as it stands, with no position, where the traces go: the platform's
+// own warnings, which keep their place among the traces.
+void traceLine(std::string_view utf8Line);
+
 // The file name as a trace shows it: the project root is cut off the front.
 std::string traceFileName(const char* compilerFileName);
+
+// Takes each line with its "\n".
+using TraceSink = std::function<void(std::string_view line)>;
+
+// Sends every trace to `sink` (an empty one: standard output again) and gives
+// the sink it replaces.
+TraceSink setTraceSink(TraceSink sink);
 
 }  // namespace platform

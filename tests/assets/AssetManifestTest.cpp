@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Error.hpp"
+#include "tests/support/CaseNames.hpp"
 
 namespace platform {
 namespace {
@@ -48,6 +49,7 @@ TEST(AssetManifestTest, BadJsonFailsWithTheReadersText) {
 }
 
 struct VersionCase {
+  const char* name;
   const char* version;  // JSON text of "version", or empty for none
   bool serialized;
 };
@@ -70,10 +72,12 @@ TEST_P(VersionRuleTest, PicksTheFormOfTheAssetList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VersionRuleTest,
-                         ::testing::Values(VersionCase{"1", true}, VersionCase{"2", true}, VersionCase{"2.0", true},
-                                           VersionCase{"-5", true}, VersionCase{"3", false},
-                                           VersionCase{"2.5", false}, VersionCase{"null", false},
-                                           VersionCase{"\"2\"", false}, VersionCase{"", false}));
+                         ::testing::Values(VersionCase{"One", "1", true}, VersionCase{"Two", "2", true},
+                                           VersionCase{"TwoPointZero", "2.0", true},
+                                           VersionCase{"MinusFive", "-5", true}, VersionCase{"Three", "3", false},
+                                           VersionCase{"TwoAndAHalf", "2.5", false}, VersionCase{"Null", "null", false},
+                                           VersionCase{"TwoAsAString", "\"2\"", false}, VersionCase{"None", "", false}),
+                         casenames::ByName());
 
 TEST(AssetManifestTest, SerializedGrammarErrorsFailTheParse) {
   try {

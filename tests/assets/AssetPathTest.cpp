@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseNames.hpp"
+
 namespace platform {
 namespace {
 
 struct ResolveCase {
+  const char* name;
   const char* path;
   const char* resolved;
 };
@@ -19,30 +22,31 @@ TEST_P(ResolveTest, ResolvesAsManifestsExpect) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, ResolveTest,
     ::testing::Values(
-        ResolveCase{"./manifest/..//data/all.dat", "./data/all.dat"},
-        ResolveCase{"./manifest/../data/x", "./data/x"},
-        ResolveCase{"a\\b//c", "a/b/c"},
-        ResolveCase{"../../x", "../../x"},
-        ResolveCase{"./../x", "x"},
-        ResolveCase{"data/all.dat", "data/all.dat"},
+        ResolveCase{"UpAndADoubleSlash", "./manifest/..//data/all.dat", "./data/all.dat"},
+        ResolveCase{"UpFromTheManifestFolder", "./manifest/../data/x", "./data/x"},
+        ResolveCase{"BackslashesAndADoubleSlash", "a\\b//c", "a/b/c"},
+        ResolveCase{"UpTwiceAtTheStart", "../../x", "../../x"},
+        ResolveCase{"UpAfterTheDot", "./../x", "x"},
+        ResolveCase{"PlainPath", "data/all.dat", "data/all.dat"},
         // One pass from left to right: three slashes become two.
-        ResolveCase{"a///b", "a//b"},
+        ResolveCase{"ThreeSlashes", "a///b", "a//b"},
         // "." survives only as the first segment.
-        ResolveCase{"a/./b", "a/b"},
-        ResolveCase{"./a/./b", "./a/b"},
+        ResolveCase{"DotInside", "a/./b", "a/b"},
+        ResolveCase{"DotFirstAndInside", "./a/./b", "./a/b"},
         // ".." looks at the walked list's element at its own position less
         // one, not at the last element.
-        ResolveCase{"../a/../../b", "b"},
-        ResolveCase{"../../a/../b", "../../b"},
-        ResolveCase{"a/../../b", "b"},
+        ResolveCase{"UpLooksAtItsOwnPositionLessOne", "../a/../../b", "b"},
+        ResolveCase{"UpAfterTwoUps", "../../a/../b", "../../b"},
+        ResolveCase{"UpPastTheStart", "a/../../b", "b"},
         // Empty segments are kept.
-        ResolveCase{"./a/", "./a/"},
+        ResolveCase{"EmptyLastSegment", "./a/", "./a/"},
         // An address keeps the slashes of its scheme.
-        ResolveCase{"http://host//a//b", "http://host/a/b"},
-        ResolveCase{"https://host//a", "https://host/a"},
-        ResolveCase{"http:", "http:"},
-        ResolveCase{"xhttp://a", "xhttp:/a"},
-        ResolveCase{"http\\\\host\\x", "http/host/x"}));
+        ResolveCase{"HttpAddress", "http://host//a//b", "http://host/a/b"},
+        ResolveCase{"HttpsAddress", "https://host//a", "https://host/a"},
+        ResolveCase{"SchemeAlone", "http:", "http:"},
+        ResolveCase{"OtherSchemeLosesASlash", "xhttp://a", "xhttp:/a"},
+        ResolveCase{"SchemeWithBackslashes", "http\\\\host\\x", "http/host/x"}),
+    casenames::ByName());
 
 TEST(AssetPathTest, FolderIsEverythingBeforeTheLastSeparator) {
   EXPECT_EQ(AssetPath::folderOf(u"./manifest/default.json"), u"./manifest");

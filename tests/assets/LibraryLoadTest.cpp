@@ -1,5 +1,7 @@
 #include "AssetFixture.hpp"
 #include "platform/assets/AssetTypes.hpp"
+#include "tests/support/TraceLines.hpp"
+#include "tests/support/CaseNames.hpp"
 
 namespace platform {
 namespace {
@@ -86,6 +88,7 @@ TEST_F(LibraryLoadTest, FailedLoadsSayWhy) {
 }
 
 struct PreloadFailure {
+  const char* name;
   const char* entry;
   const char* message;
 };
@@ -106,14 +109,16 @@ TEST_P(PreloadFailureTest, FailsTheLoadWithTheEntrysError) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, PreloadFailureTest,
     ::testing::Values(
-        PreloadFailure{R"({"id": "x", "path": "data/none.dat", "type": "TEXT", "preload": true})",
+        PreloadFailure{"MissingFile", R"({"id": "x", "path": "data/none.dat", "type": "TEXT", "preload": true})",
                        "Error loading asset \"x\": Cannot load file: ./data/none.dat"},
-        PreloadFailure{R"({"id": "x", "path": "data/text.dat", "type": "FOO", "preload": true})",
+        PreloadFailure{"UnknownType", R"({"id": "x", "path": "data/text.dat", "type": "FOO", "preload": true})",
                        "Error loading asset \"x\": Unknown asset type: FOO"},
-        PreloadFailure{R"({"id": "x", "path": "data/text.dat", "type": "TEMPLATE", "preload": true})",
+        PreloadFailure{"Template", R"({"id": "x", "path": "data/text.dat", "type": "TEMPLATE", "preload": true})",
                        "Error loading asset \"x\": Not sure how to get template: x"},
-        PreloadFailure{R"({"id": "x", "path": "data/text.dat", "type": "IMAGE", "preload": true})",
-                       "Error loading asset \"x\""}));
+        PreloadFailure{"PictureThatDoesNotDecode",
+                       R"({"id": "x", "path": "data/text.dat", "type": "IMAGE", "preload": true})",
+                       "Error loading asset \"x\""}),
+    casenames::ByName());
 
 TEST_F(LibraryLoadTest, LibraryTypeMakesTheRegisteredClassWithItsArguments) {
   class CountingLibrary : public AssetLibrary {
@@ -137,9 +142,9 @@ TEST_F(LibraryLoadTest, LibraryTypeMakesTheRegisteredClassWithItsArguments) {
 TEST_F(LibraryLoadTest, UnknownLibraryTypeWarnsAndFails) {
   write("manifest/default.json", R"({"libraryType": "no.Such", "assets": []})");
   Assets::libraryPaths()[u"default"] = u"./manifest/default.json";
-  ::testing::internal::CaptureStdout();
+  tracelines::TraceCapture traces;
   const std::string outcome = loadFailure(u"default");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[AssetLibrary] WARNING: Could not find library type: no.Such\n");
+  EXPECT_EQ(traces.text(), "[AssetLibrary] WARNING: Could not find library type: no.Such\n");
   EXPECT_EQ(outcome, "Cannot open library \"default\"");
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Error.hpp"
+#include "tests/support/CaseNames.hpp"
 
 namespace platform {
 namespace {
@@ -93,6 +94,7 @@ TEST(SerializedValueTest, ReadsTheOtherLetters) {
 }
 
 struct FailureCase {
+  const char* name;
   const char* text;
   const char* message;
 };
@@ -106,20 +108,21 @@ TEST_P(SerializedFailureTest, FailsWithTheGrammarsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Grammar, SerializedFailureTest,
     ::testing::Values(
-        FailureCase{"X", "Invalid char X at position 0"},
-        FailureCase{"ai1Qh", "Invalid char Q at position 3"},
-        FailureCase{"", "Invalid char  at position 0"},
-        FailureCase{"ai1", "Invalid char  at position 3"},
-        FailureCase{"y3abc", "Invalid string length"},
-        FailureCase{"y9:abc", "Invalid string length"},
-        FailureCase{"y-1:", "Invalid string length"},
-        FailureCase{"R0", "Invalid string reference"},
-        FailureCase{"ay1:aR1h", "Invalid string reference"},
-        FailureCase{"r0", "Invalid reference"},
-        FailureCase{"ar1h", "Invalid reference"},
-        FailureCase{"oi1i2g", "Invalid object key"},
-        FailureCase{"oy1:ai1", "Invalid object"},
-        FailureCase{"o", "Invalid object"}));
+        FailureCase{"UnknownTag", "X", "Invalid char X at position 0"},
+        FailureCase{"UnknownTagInAnArray", "ai1Qh", "Invalid char Q at position 3"},
+        FailureCase{"Empty", "", "Invalid char  at position 0"},
+        FailureCase{"ArrayWithoutItsEnd", "ai1", "Invalid char  at position 3"},
+        FailureCase{"StringLengthWithoutColon", "y3abc", "Invalid string length"},
+        FailureCase{"StringLongerThanTheText", "y9:abc", "Invalid string length"},
+        FailureCase{"NegativeStringLength", "y-1:", "Invalid string length"},
+        FailureCase{"StringReferenceBeforeAnyString", "R0", "Invalid string reference"},
+        FailureCase{"StringReferencePastTheStrings", "ay1:aR1h", "Invalid string reference"},
+        FailureCase{"ReferenceBeforeAnyValue", "r0", "Invalid reference"},
+        FailureCase{"ReferencePastTheValuesRead", "ar1h", "Invalid reference"},
+        FailureCase{"ObjectKeyThatIsNoString", "oi1i2g", "Invalid object key"},
+        FailureCase{"ObjectWithoutItsEnd", "oy1:ai1", "Invalid object"},
+        FailureCase{"ObjectEndingAtOnce", "o", "Invalid object"}),
+    casenames::ByName());
 
 TEST(SerializedValueTest, NestingIsBounded) {
   const std::string deep(100000, 'a');

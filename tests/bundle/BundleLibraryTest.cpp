@@ -6,6 +6,7 @@
 #include "platform/bundle/AnimateLibrary.hpp"
 #include "platform/core/Error.hpp"
 #include "tests/bundle/BundleFixture.hpp"
+#include "tests/support/TraceLines.hpp"
 
 namespace {
 
@@ -76,9 +77,8 @@ TEST_P(BundleLoadFailures, FailTheLoadWithTheirMessage) {
   } else {
     addBundle("lib", GetParam().archive);
   }
-  testing::internal::CaptureStdout();
+  tracelines::TraceCapture quiet;  // the load's traces are not what this looks at
   const auto result = load("lib");
-  testing::internal::GetCapturedStdout();
   ASSERT_TRUE(result.error);
   EXPECT_EQ(*result.error, GetParam().message);
 }
@@ -114,10 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BundleLibrary, UnregisteredLibraryTypeWarns) {
   addBundle("lib", kOtherType);
-  testing::internal::CaptureStdout();
-  load("lib");
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not find library type: some.OtherLibrary"),
-            std::string::npos);
+  const std::string traces = tracelines::textOf([&] { load("lib"); });
+  EXPECT_NE(traces.find("Could not find library type: some.OtherLibrary"), std::string::npos) << traces;
 }
 
 TEST_F(BundleLibrary, ClipBeforeTheLoadHasRunIsNotThere) {

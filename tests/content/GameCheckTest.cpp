@@ -18,6 +18,7 @@
 #include "tools/content/Demo.hpp"
 #include "tools/content/GameCheck.hpp"
 #include "tools/content/WorkingFolder.hpp"
+#include "tests/support/CaseNames.hpp"
 
 namespace {
 
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoryCase{"FourLineFeedsMakeAnEmptyPage", "pier=A\n\n\n\nB\n", {{Kind::warning, 1, "empty page"}}},
         StoryCase{"ACommandTheGameDoesNotKnow", "pier=A\n\n> bgm:harbor\n\n>kazari: stop\n",
                   {{Kind::warning, 3, "\"> bgm:harbor\""}, {Kind::warning, 5, "\">kazari: stop\""}}},
-        StoryCase{"AKeyGivenTwice", "pier=A\n&pier=B\n", {{Kind::warning, 2, "given again"}}}));
+        StoryCase{"AKeyGivenTwice", "pier=A\n&pier=B\n", {{Kind::warning, 2, "given again"}}}),
+    casenames::ByName());
 
 TEST(FindingTest, NamesFileLineAndKind) {
   EXPECT_EQ((Finding{Kind::error, "demo/all.dat", 14, "no"}).text(), "demo/all.dat:14: error: no");
@@ -163,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         InformationCase{"AnEffectTypeInSmallLetters", information("  \"image_anime_type\": \"loop\",\n"),
                         {{Kind::error, 12, "\"loop\""}}},
         InformationCase{"ANullEffectType", information("  \"image_anime_type\": null,\n"),
-                        {{Kind::error, 12, "null"}}}));
+                        {{Kind::error, 12, "null"}}}),
+    casenames::ByName());
 
 TEST(FixedNamesCheckTest, EveryPictureTheGameAsksForByNameMustBeDefined) {
   content::GameNames names;

@@ -29,11 +29,13 @@ TEST_F(FatalErrors, MessageBoxIsCaptionedErrorAndTakesTheText) {
   });
   testing::internal::CaptureStderr();
   EXPECT_EQ(platform::runGuarded([]() -> int { throw platform::Error(u"\u7121"); }), platform::fatalExitCode);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // A box that shows nothing may still say it did: the text is on standard
+  // error too.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\xE7\x84\xA1\n");
   EXPECT_EQ(shown, (std::vector<std::string>{"Error", "\xE7\x84\xA1"}));
 }
 
-TEST_F(FatalErrors, BoxThatCannotBeShownFallsBackToStandardError) {
+TEST_F(FatalErrors, BoxThatCannotBeShownLeavesTheTextOnStandardError) {
   platform::setFatalErrorPresenter([](const std::string&, const std::string&) { return false; });
   testing::internal::CaptureStderr();
   EXPECT_EQ(platform::runGuarded([]() -> int { throw std::runtime_error("disk"); }), -1);

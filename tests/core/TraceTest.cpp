@@ -4,22 +4,69 @@
 
 #include "platform/core/Trace.hpp"
 
+#include "tests/support/TraceLines.hpp"
+
+namespace {
+
+// "tests/core/TraceTest.cpp:LINE: ", the front of a trace from this file.
+std::string from(int line) { return "tests/core/TraceTest.cpp:" + std::to_string(line) + ": "; }
+
+}  // namespace
+
 TEST(Trace, WritesFileRelativeToTheRootLineAndMessage) {
-  testing::internal::CaptureStdout();
-  platform::trace("[init]"); const int line = __LINE__;
+  tracelines::TraceCapture traces;
+  const int line = __LINE__ + 1;
+  platform::trace("[init]");
   platform::trace(u"MyEvent \u7121");
   platform::trace(std::u16string(1, u'\xD800'));
-  const std::string out = testing::internal::GetCapturedStdout();
-  const std::string file = "tests/core/TraceTest.cpp:";
-  EXPECT_EQ(out, file + std::to_string(line) + ": [init]\n" +
-                 file + std::to_string(line + 1) + ": MyEvent \xE7\x84\xA1\n" +
-                 file + std::to_string(line + 2) + ": \xEF\xBF\xBD\n");
+  EXPECT_EQ(traces.text(),
+            from(line) + "[init]\n" + from(line + 1) + "MyEvent \xE7\x84\xA1\n" + from(line + 2) + "\xEF\xBF\xBD\n");
 }
 
 TEST(Trace, EmptyMessageStillMakesALine) {
+  tracelines::TraceCapture traces;
+  const int line = __LINE__ + 1;
+  platform::trace("");
+  EXPECT_EQ(traces.text(), from(line) + "\n");
+}
+
+TEST(Trace, MessageEndsAtItsFirstNul) {
+  tracelines::TraceCapture traces;
+  const int line = __LINE__ + 1;
+  platform::trace(std::string_view("ab\0cd", 5));
+  platform::trace(std::u16string(u"x\0y", 3));
+  EXPECT_EQ(traces.text(), from(line) + "ab\n" + from(line + 1) + "x\n");
+}
+
+TEST(Trace, LinesWithoutAPositionGoWhereTheTracesGo) {
+  tracelines::TraceCapture traces;
+  platform::traceLine("[AssetLibrary] WARNING: Could not find library type: x");
+  const int line = __LINE__ + 1;
+  platform::trace("after");
+  EXPECT_EQ(traces.text(), "[AssetLibrary] WARNING: Could not find library type: x\n" + from(line) + "after\n");
+}
+
+// The one test of where traces go with no sink set, so the one place that
+// reads standard output itself.
+TEST(Trace, WithoutASinkTracesGoToStandardOutput) {
   testing::internal::CaptureStdout();
-  platform::trace(""); const int line = __LINE__;
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "tests/core/TraceTest.cpp:" + std::to_string(line) + ": \n");
+  const int line = __LINE__ + 1;
+  platform::trace("[init]");
+  platform::traceLine("plain");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), from(line) + "[init]\nplain\n");
+}
+
+TEST(Trace, SettingASinkGivesThePreviousOne) {
+  std::string first, second;
+  const platform::TraceSink before = platform::setTraceSink([&](std::string_view line) { first += line; });
+  EXPECT_FALSE(before);  // standard output
+  platform::traceLine("one");
+  platform::TraceSink previous = platform::setTraceSink([&](std::string_view line) { second += line; });
+  platform::traceLine("two");
+  previous("three\n");  // the first sink, handed back whole
+  platform::setTraceSink(nullptr);
+  EXPECT_EQ(first, "one\nthree\n");
+  EXPECT_EQ(second, "two\n");
 }
 
 TEST(Trace, FileNameOutsideTheTreeIsKeptWhole) {

@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the tests of the colour effects and the picture layers: passes of
 // the application loop on a virtual clock, a Main built for the test (its
-// default constructor: the initial field values, no stage, no files), trace
-// capture, the effects' end reports, pictures in a temporary working folder,
+// default constructor: the initial field values, no stage, no files), the
+// effects' end reports, pictures in a temporary working folder,
 // and colour read-backs.
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "platform/display/DisplayObject.hpp"
 #include "platform/time/VirtualClock.hpp"
 #include "tests/game/TestFolder.hpp"
+#include "tests/support/TraceLines.hpp"
 
 namespace effecttest {
 
@@ -35,16 +35,6 @@ inline std::vector<double> colourOf(platform::DisplayObject& object) {
 
 inline double alphaMultiplierOf(platform::DisplayObject& object) {
   return object.transform().colorTransform().alphaMultiplier;
-}
-
-// Runs a body and gives the lines it traced.
-inline std::vector<std::string> traceLinesOf(const std::function<void()>& body) {
-  ::testing::internal::CaptureStdout();
-  body();
-  std::istringstream text(::testing::internal::GetCapturedStdout());
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(text, line);) lines.push_back(line);
-  return lines;
 }
 
 // How many lines end with the message (the file and line come before it).
@@ -62,7 +52,7 @@ class PassTest : public ::testing::Test {
  protected:
   // Runs passes and gives the lines traced meanwhile.
   std::vector<std::string> passes(int count) {
-    return traceLinesOf([&] { app_.runPasses(count); });
+    return tracelines::linesOf([&] { app_.runPasses(count); });
   }
   // The effect's end reports come to this test instead of Main.
   void listenTo(MyEffect& effect) {

@@ -2,6 +2,7 @@
 // 100 ms, reports the time-out once, and start and stop show and hide it.
 
 #include "StoryFixture.hpp"
+#include "tests/support/CaseNames.hpp"
 
 using platform::String;
 using storyfixture::StoryFixture;
@@ -124,7 +125,8 @@ TEST_P(TickTest, GrowsAHundredthATick) {
 
 INSTANTIATE_TEST_SUITE_P(Ticks, TickTest,
                          ::testing::Values(TickCase{50, 60, 0.5, 1}, TickCase{200, 210, 2.0, 1},
-                                           TickCase{0, 250, 2.5, 0}));
+                                           TickCase{0, 250, 2.5, 0}),
+                         [](const auto& info) { return "Ticks" + casenames::number(info.param.ticks); });
 
 // The back clip lies under the bar, both at the bar's origin.
 TEST_F(StoryFixture, BarLiesOverItsBack) {

@@ -277,8 +277,8 @@ TEST(MyEffectReport, GoesToMainAnimationStopByDefault) {
   effect.set(target, u"myImage", 10, 3, ANIMATION_REPEAT_TYPE::FIN);
   effect.init();
   effect.start();
-  const auto early = effecttest::traceLinesOf([&] { app.runPasses(2); });
+  const auto early = tracelines::linesOf([&] { app.runPasses(2); });
   EXPECT_EQ(effecttest::linesEndingWith(early, "[AnimationStop]myImage"), 0);
-  const auto lines = effecttest::traceLinesOf([&] { app.runPasses(1); });
+  const auto lines = tracelines::linesOf([&] { app.runPasses(1); });
   EXPECT_EQ(effecttest::linesEndingWith(lines, "[AnimationStop]myImage"), 1);
 }

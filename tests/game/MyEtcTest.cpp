@@ -12,6 +12,7 @@
 #include "platform/text/Font.hpp"
 #include "tests/text/TestFonts.hpp"
 #include "tests/game/TestFolder.hpp"
+#include "tests/support/TraceLines.hpp"
 
 namespace fs = std::filesystem;
 using platform::BitmapData;
@@ -110,21 +111,6 @@ class MyEtcTest : public ::testing::Test {
         compared += (original.getPixel32(x, y) >> 24) != 0;
       }
     return compared > 20;
-  }
-  static std::vector<std::string> tracesOf(const std::function<void()>& body) {
-    ::testing::internal::CaptureStdout();
-    body();
-    std::vector<std::string> lines;
-    std::string text = ::testing::internal::GetCapturedStdout(), line;
-    for (char c : text) {
-      if (c != '\n') {
-        line += c;
-        continue;
-      }
-      lines.push_back(line.substr(line.find(": ") + 2));
-      line.clear();
-    }
-    return lines;
   }
 
   std::shared_ptr<platform::AssetLibrary> library;
@@ -290,16 +276,16 @@ TEST_F(MyEtcTest, StretchWidensANarrowLabelButNeverShrinksAWideOne) {
 TEST_F(MyEtcTest, GetImageFallsBackToTheStarOnceThenGivesNothing) {
   addPicture(u"pic.png", 4, 3, 0xFF112233);
   std::shared_ptr<BitmapData> found;
-  EXPECT_TRUE(tracesOf([&] { found = MyEtc::getImage(u"pic.png"); }).empty());
+  EXPECT_TRUE(tracelines::messagesOf([&] { found = MyEtc::getImage(u"pic.png"); }).empty());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->getPixel32(0, 0), 0xFF112233u);
 
-  std::vector<std::string> lines = tracesOf([&] { found = MyEtc::getImage(u"missing.png"); });
+  std::vector<std::string> lines = tracelines::messagesOf([&] { found = MyEtc::getImage(u"missing.png"); });
   EXPECT_EQ(lines, (std::vector<std::string>{"not image:missing.png", "not image:star.png"}));
   EXPECT_FALSE(found);
 
   addPicture(u"star.png", 2, 2, 0xFFFFCC00);
-  lines = tracesOf([&] { found = MyEtc::getImage(u"missing.png"); });
+  lines = tracelines::messagesOf([&] { found = MyEtc::getImage(u"missing.png"); });
   EXPECT_EQ(lines, (std::vector<std::string>{"not image:missing.png"}));
   ASSERT_TRUE(found);
   EXPECT_EQ(found->getPixel32(1, 1), 0xFFFFCC00u);
@@ -340,7 +326,7 @@ TEST_F(MyEtcTest, CreateSpriteHoldsAFilledBitmapAndANamedField) {
 TEST_F(MyEtcTest, AnImageButtonTintsItsPictureWhenNoStatePicturesExist) {
   addPicture(u"btn.png", 40, 20, 0xFF808080);
   std::shared_ptr<platform::SimpleButton> button;
-  const auto lines = tracesOf([&] { button = MyEtc::createSimpleButton4Image(u"btn"); });
+  const auto lines = tracelines::messagesOf([&] { button = MyEtc::createSimpleButton4Image(u"btn"); });
   EXPECT_EQ(lines, (std::vector<std::string>{"def create", "up create", "click create", "hit create", "btn create"}));
   const BitmapData& up = state(button->upState());
   ASSERT_EQ(up.width(), 40);

@@ -3,6 +3,7 @@
 // lead on to the next event.
 
 #include "StoryFixture.hpp"
+#include "tests/support/CaseNames.hpp"
 
 using platform::String;
 using storyfixture::StoryFixture;
@@ -84,10 +85,7 @@ const TierCase tierCases[] = {
     {"a reaction record without = reads null", u"q_ok=apple&q_good", u"apple", 10, "-- hit [ok]", u"null", "goodse"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Tiers, TierTest, ::testing::ValuesIn(tierCases),
-                         [](const ::testing::TestParamInfo<TierCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Tiers, TierTest, ::testing::ValuesIn(tierCases), casenames::ByWhat());
 
 struct BoundCase {
   int before;
@@ -110,7 +108,11 @@ INSTANTIATE_TEST_SUITE_P(Bounds, BoundTest,
                          ::testing::Values(BoundCase{195, u"right", 200}, BoundCase{200, u"right", 200},
                                            BoundCase{196, u"half", 200}, BoundCase{190, u"right", 200},
                                            BoundCase{-100, u"wrong", -100}, BoundCase{-99, u"wrong", -100},
-                                           BoundCase{-100, u"right", -90}));
+                                           BoundCase{-100, u"right", -90}),
+                         [](const auto& info) {
+                           return "From" + casenames::number(info.param.before) +
+                                  casenames::fromWords(platform::toUtf8(info.param.answer));
+                         });
 
 TEST_F(QuestionTest, QuestionHidesTheButtonAndRunsTheBarAndThePanel) {
   Traces traces;
@@ -230,7 +232,8 @@ TEST_P(ReactionCommandTest, CommandInAReactionRunsAndItsEventPageIsNeverRead) {
 INSTANTIATE_TEST_SUITE_P(ReactionCommands, ReactionCommandTest,
                          ::testing::Values(ReactionCommandCase{u">jdg", u"goodend"},
                                            ReactionCommandCase{u">end", std::nullopt},
-                                           ReactionCommandCase{u">badend", std::nullopt}));
+                                           ReactionCommandCase{u">badend", std::nullopt}),
+                         [](const auto& info) { return casenames::fromWords(platform::toUtf8(info.param.page)); });
 
 TEST_F(QuestionTest, QuestionOfAnAbsentEventLooksUpNullRecords) {
   askFirstQuestion(u"a=>event&null_ok=zzz&null_good=found");
@@ -285,7 +288,8 @@ TEST_P(BarTest, ReportsAfterItsLastTick) {
   EXPECT_EQ(event->nowLine, u"late");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bar, BarTest, ::testing::Values(BarCase{50, 0.5}, BarCase{100, 1.0}, BarCase{200, 2.0}));
+INSTANTIATE_TEST_SUITE_P(Bar, BarTest, ::testing::Values(BarCase{50, 0.5}, BarCase{100, 1.0}, BarCase{200, 2.0}),
+                         [](const auto& info) { return "Ticks" + casenames::number(info.param.ticks); });
 
 TEST_F(QuestionTest, BarWithoutATickLimitNeverReports) {
   askFirstQuestion(u"q=ask");

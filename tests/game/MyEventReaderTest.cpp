@@ -4,6 +4,7 @@
 #include "StoryFixture.hpp"
 
 #include "platform/core/Error.hpp"
+#include "tests/support/CaseNames.hpp"
 
 using platform::String;
 using storyfixture::StoryFixture;
@@ -119,10 +120,7 @@ const BgmCase bgmCases[] = {
     {"upper case is no command", u">BGM:theme", std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Bgm, BgmTest, ::testing::ValuesIn(bgmCases),
-                         [](const ::testing::TestParamInfo<BgmCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Bgm, BgmTest, ::testing::ValuesIn(bgmCases), casenames::ByWhat());
 
 TEST_F(ReaderTest, EventAsFirstPageReadsTheNextEventAtOnce) {
   startStory(u"a=>event\n\nnever&b=hello&c=later");
@@ -157,7 +155,8 @@ TEST_P(JudgementTest, ScoreChoosesTheEnding) {
 
 INSTANTIATE_TEST_SUITE_P(Judgement, JudgementTest,
                          ::testing::Values(JudgementCase{60, u"goodend"}, JudgementCase{59, u"badend"},
-                                           JudgementCase{200, u"goodend"}, JudgementCase{-100, u"badend"}));
+                                           JudgementCase{200, u"goodend"}, JudgementCase{-100, u"badend"}),
+                         [](const auto& info) { return "Love" + casenames::number(info.param.love); });
 
 TEST_F(ReaderTest, KazariCommandsDriveTheDecorationAndWaitForAClick) {
   startStory(u"e=rain falls\n\n>kazari:start\n\nstill\n\n>kazari:stop\n\ndone");
@@ -213,10 +212,7 @@ const MoveCase moveCases[] = {
     {"letters after >move", u">moveto:x:y", "x", "y"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Move, MoveTest, ::testing::ValuesIn(moveCases),
-                         [](const ::testing::TestParamInfo<MoveCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Move, MoveTest, ::testing::ValuesIn(moveCases), casenames::ByWhat());
 
 TEST_F(ReaderTest, CrossFadeEndGivesTheButtonBack) {
   addPicture("a", 20, 20);
@@ -263,7 +259,8 @@ TEST_P(EndingTest, EndingCommandsCloseTheStory) {
 
 INSTANTIATE_TEST_SUITE_P(Ending, EndingTest,
                          ::testing::Values(EndingCase{u">end", "[SecneEnding]"},
-                                           EndingCase{u">badend", "[SecneEnding]"}));
+                                           EndingCase{u">badend", "[SecneEnding]"}),
+                         [](const auto& info) { return casenames::fromWords(platform::toUtf8(info.param.page)); });
 
 TEST_F(ReaderTest, EndTwiceLeavesTheSameState) {
   startStory(u"e=typing a long page");

@@ -4,6 +4,7 @@
 #include "StoryFixture.hpp"
 
 #include "platform/core/Error.hpp"
+#include "tests/support/CaseNames.hpp"
 
 using platform::String;
 using storyfixture::Layout;
@@ -65,10 +66,7 @@ const StoryCase storyCases[] = {
      {u"e", u"f"}, {{u"e", u"one\n\ntwo"}, {u"f", u"three"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Story, StoryModelTest, ::testing::ValuesIn(storyCases),
-                         [](const ::testing::TestParamInfo<StoryCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Story, StoryModelTest, ::testing::ValuesIn(storyCases), casenames::ByWhat());
 
 // How an event's text parts into the pages being read.
 struct PageCase {
@@ -95,10 +93,7 @@ const PageCase pageCases[] = {
     {"four line feeds leave an empty page between", u"one\n\n\n\ntwo", {u"one", u"", u"two"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageTest, ::testing::ValuesIn(pageCases),
-                         [](const ::testing::TestParamInfo<PageCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Pages, PageTest, ::testing::ValuesIn(pageCases), casenames::ByWhat());
 
 TEST_F(StoryFixture, ThreeLineFeedsLeaveALineFeedThatTheReadingTrims) {
   startStory(u"e=one\n\n\ntwo");
@@ -131,10 +126,7 @@ const LabelCase labelCases[] = {
     {"no qst record: every label reads \":\"", u"e=text", {u":", u":", u":"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Labels, LabelTest, ::testing::ValuesIn(labelCases),
-                         [](const ::testing::TestParamInfo<LabelCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Labels, LabelTest, ::testing::ValuesIn(labelCases), casenames::ByWhat());
 
 // The display the constructor builds, bottom to top.
 TEST_F(StoryFixture, BuildsTheSceneInItsOrder) {

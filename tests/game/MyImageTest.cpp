@@ -11,7 +11,6 @@
 
 using effecttest::alphaMultiplierOf;
 using effecttest::colourOf;
-using effecttest::traceLinesOf;
 using platform::BitmapData;
 using ::testing::ElementsAre;
 using tracelines::IsTrace;
@@ -62,7 +61,7 @@ TEST_F(MyImageTest, MadeWithTwoTransparentPicturesBackBelowFront) {
 }
 
 TEST_F(MyImageTest, EachOperationTracesItsName) {
-  const auto lines = traceLinesOf([&] {
+  const auto lines = tracelines::linesOf([&] {
     image_->setTrans(100, 10, ANIMATION_REPEAT_TYPE::NONE);
     image_->show(redPath_);
     image_->hide();

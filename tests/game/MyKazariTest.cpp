@@ -190,7 +190,7 @@ TEST_F(MyKazariTest, WithoutAPictureTheCopiesMoveAndNothingIsStamped) {
 }
 
 TEST_F(MyKazariTest, StartAndStopTrace) {
-  const auto lines = effecttest::traceLinesOf([&] {
+  const auto lines = tracelines::linesOf([&] {
     kazari_->start();
     kazari_->stop();
   });

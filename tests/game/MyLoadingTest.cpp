@@ -19,6 +19,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/time/VirtualClock.hpp"
+#include "tests/support/TraceLines.hpp"
 
 #include "MyLoading.hpp"
 
@@ -91,24 +92,6 @@ class MyLoadingTest : public ::testing::Test {
     stage->addChild(screen);
   }
 
-  // The messages traced while the work runs, without their "file:line: ".
-  static std::vector<std::string> tracesOf(const std::function<void()>& work) {
-    testing::internal::CaptureStdout();
-    work();
-    const std::string out = testing::internal::GetCapturedStdout();
-    std::vector<std::string> messages;
-    std::size_t start = 0;
-    while (start < out.size()) {
-      std::size_t end = out.find('\n', start);
-      if (end == std::string::npos) end = out.size();
-      const std::string line = out.substr(start, end - start);
-      const std::size_t colon = line.find(": ");
-      messages.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
-      start = end + 1;
-    }
-    return messages;
-  }
-
   MovieClip& clip() { return *screen->loading; }
   bool shown(int index) { return clip().getChildAt(index)->visible(); }
 
@@ -135,7 +118,7 @@ TEST_F(MyLoadingTest, BuiltScreenHoldsTheStoppedClipAndItsStoppedFirstChild) {
 TEST_F(MyLoadingTest, WhileTheLibrariesLoadEveryFrameOnlyTracesFrameOne) {
   makeScreen(12);
   clip().gotoAndPlay(4);
-  const auto traces = tracesOf([&] {
+  const auto traces = tracelines::messagesOf([&] {
     screen->loadingStart();
     app->runPasses(4);
   });
@@ -151,7 +134,7 @@ TEST_F(MyLoadingTest, ClosingAnimationSwitchesChildrenOnFramesFiveAndEightAndSto
   makeScreen(12);
   screen->loadingStart();
   std::vector<std::pair<bool, bool>> seen;  // children 1 and 2 after each pass
-  const auto traces = tracesOf([&] {
+  const auto traces = tracelines::messagesOf([&] {
     screen->loadingNext();
     for (int pass = 0; pass < 12; ++pass) {
       app->runPasses(1);
@@ -175,7 +158,7 @@ TEST_F(MyLoadingTest, ClosingAnimationSwitchesChildrenOnFramesFiveAndEightAndSto
 TEST_F(MyLoadingTest, NineFrameClipStopsOnFrameEightWithoutTheSwitch) {
   makeScreen(9);
   screen->loadingStart();
-  const auto traces = tracesOf([&] {
+  const auto traces = tracelines::messagesOf([&] {
     screen->loadingNext();
     app->runPasses(10);
   });

@@ -5,6 +5,7 @@
 #include "StoryFixture.hpp"
 
 #include "platform/geom/ColorTransform.hpp"
+#include "tests/support/CaseNames.hpp"
 
 using platform::ColorTransform;
 using platform::MouseEvent;
@@ -146,7 +147,11 @@ TEST_P(ReleaseTest, ReportsTheLabelUnderTheRelease) {
 INSTANTIATE_TEST_SUITE_P(Release, ReleaseTest,
                          ::testing::Values(ReleaseCase{0, 0, 10, u"R"}, ReleaseCase{1, 1, 8, u"G"},
                                            ReleaseCase{2, 2, -1, u"B"}, ReleaseCase{0, 1, 8, u"G"},
-                                           ReleaseCase{1, 2, -1, u"B"}));
+                                           ReleaseCase{1, 2, -1, u"B"}),
+                         [](const auto& info) {
+                           return "Pressed" + casenames::number(info.param.pressed) + "Released" +
+                                  casenames::number(info.param.released);
+                         });
 
 TEST_F(PanelTest, TwoQuestionsInARowReportOnceEach) {
   Traces traces;
@@ -251,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"no qst record: every label a colon", u"tate", 2, u"", true, {u":", u":"}},
                       LayoutCase{"labels beyond the count are ignored", u"tate", 1, u"a,b,c", true, {u"a"}},
                       LayoutCase{"no answers, no children", u"tate", 0, u"a", true, {}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return "case" + std::to_string(info.index); });
+    casenames::ByWhat());
 
 TEST_F(StoryFixture, StartWithLabelsReplacesTheFirstOnesAndTheyAreReported) {
   startStory(u"qst=red,green,blue&q=ask&q_ok=violet&q_good=V&q_bad=B");

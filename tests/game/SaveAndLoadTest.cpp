@@ -8,6 +8,7 @@
 #include "SaveAndLoad.hpp"
 #include "platform/core/Error.hpp"
 #include "tests/game/TestFolder.hpp"
+#include "tests/support/TraceLines.hpp"
 
 namespace fs = std::filesystem;
 using platform::BitmapData;
@@ -128,12 +129,8 @@ TEST_F(SaveAndLoadTest, SavesAddUpAndAreFound) {
 
 TEST_F(SaveAndLoadTest, AFailedWriteIsReportedInFourTraceLines) {
   fs::create_directories("Save/x.dat");  // a folder where the file should go
-  testing::internal::CaptureStdout();
-  SaveAndLoad::Save(u"x", u"abc");
-  const std::string out = testing::internal::GetCapturedStdout();
-  std::vector<std::string> lines;
-  std::stringstream stream(out);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  const std::string out = tracelines::textOf([] { SaveAndLoad::Save(u"x", u"abc"); });
+  const std::vector<std::string> lines = tracelines::splitLines(out);
   ASSERT_EQ(lines.size(), 4u) << out;
   const std::string bang(29, '!');
   const auto message = [](const std::string& line) { return line.substr(line.find(": ") + 2); };

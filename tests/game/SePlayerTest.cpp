@@ -6,6 +6,7 @@
 #include "SongPlayer.hpp"
 #include "tests/media/GameSoundFixture.hpp"
 #include "tests/support/TraceLines.hpp"
+#include "tests/support/CaseNames.hpp"
 
 using platform::Mixer;
 
@@ -20,7 +21,7 @@ class SePlayerTest : public testsound::GameSounds {
 };
 
 TEST_F(SePlayerTest, StartsAtStepFourAndTracesNothing) {
-  const auto lines = tracesOf([] {
+  const auto lines = tracelines::messagesOf([] {
     SePlayer player;
     EXPECT_EQ(player._volume, 1.0);
     player.SE(u"data/audio/goodse.ogg");
@@ -85,7 +86,8 @@ TEST_P(SePlayerVolume, LaterEffectsPlayAtTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SePlayerVolume,
                          ::testing::Values(SeVolumeCase{6, 0}, SeVolumeCase{-1, 0}, SeVolumeCase{0, 0},
-                                           SeVolumeCase{3, 0.7}, SeVolumeCase{5, 1.5}));
+                                           SeVolumeCase{3, 0.7}, SeVolumeCase{5, 1.5}),
+                         [](const auto& info) { return "Step" + casenames::number(info.param.index); });
 
 TEST_F(SePlayerTest, AMissingEffectIsTracedOnEveryRequestAndTheMusicGoesOn) {
   SongPlayer music;
@@ -95,7 +97,7 @@ TEST_F(SePlayerTest, AMissingEffectIsTracedOnEveryRequestAndTheMusicGoesOn) {
   auto goodChannel = player._soundChannel;
 
   for (int request = 0; request < 2; ++request) {
-    const auto lines = traceLinesOf([&] { player.SE(u"data/audio/nothere.ogg"); });
+    const auto lines = tracelines::linesOf([&] { player.SE(u"data/audio/nothere.ogg"); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], tracelines::IsTrace("Source/SePlayer.cpp",
                                               "[Assets] ERROR: There is no SOUND asset with an ID of "

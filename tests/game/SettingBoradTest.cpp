@@ -19,6 +19,7 @@
 #include "Main.hpp"
 #include "SettingBorad.hpp"
 #include "tests/game/TestFolder.hpp"
+#include "tests/support/TraceLines.hpp"
 
 namespace {
 
@@ -147,9 +148,9 @@ TEST_F(SettingBoradTest, SpotsAreNamedPlacedAndSizedFromTheLayout) {
 
 TEST_F(SettingBoradTest, CursorsMarkTheStartingValuesAndLetThePanelShowThrough) {
   writeBoard("", soundLayout);
-  testing::internal::CaptureStdout();
+  tracelines::TraceCapture capture;
   SettingBorad board(main.get());
-  const std::string traces = testing::internal::GetCapturedStdout();
+  const std::string traces = capture.text();
 
   // "sound" starts at 4 and "textSpeed" at 3: their cursors are on those spots.
   EXPECT_EQ(shownPixel(board, 71, 21), cursorColor);
@@ -166,9 +167,7 @@ TEST_F(SettingBoradTest, AClickStoresRedrawsAndReportsTheChoice) {
   writeBoard("", soundLayout);
   SettingBorad board(main.get());
 
-  testing::internal::CaptureStdout();
-  click(spot(board, u"sound_2"));
-  const std::string traces = testing::internal::GetCapturedStdout();
+  const std::string traces = tracelines::textOf([&] { click(spot(board, u"sound_2")); });
 
   EXPECT_EQ(board.AllSetting.at(u"sound"), 2);
   EXPECT_EQ(shownPixel(board, 41, 21), cursorColor);  // moved to spot 2
@@ -196,9 +195,9 @@ TEST_F(SettingBoradTest, OddLayoutsFallBackAsTheBoardReadsThem) {
     "other": {"1": {"x": 90, "y": 60}},
     "speed_fast": {"1": {"x": 90, "y": 30}}
   })");
-  testing::internal::CaptureStdout();
+  tracelines::TraceCapture capture;
   SettingBorad board(main.get(), u"_image");
-  const std::string traces = testing::internal::GetCapturedStdout();
+  const std::string traces = capture.text();
 
   EXPECT_EQ(board.MY_ID, u"SettingBorad[_image]");
   auto* wide = dynamic_cast<platform::Bitmap*>(spot(board, u"vol_03")->hitTestState().get());
@@ -225,9 +224,7 @@ TEST_F(SettingBoradTest, OddLayoutsFallBackAsTheBoardReadsThem) {
     EXPECT_EQ(board.AllSetting.at(c.storedKey), c.storedValue);
   }
   EXPECT_EQ(board.AllSetting.count(u"speed_fast"), 0u);
-  testing::internal::CaptureStdout();
-  board.settingShow();
-  const std::string redraw = testing::internal::GetCapturedStdout();
+  const std::string redraw = tracelines::textOf([&] { board.settingShow(); });
   EXPECT_NE(redraw.find("vol:3:(x=0, y=0)"), std::string::npos) << redraw;
   EXPECT_NE(redraw.find("e:1:(x=30, y=8)"), std::string::npos) << redraw;
 }

@@ -9,6 +9,7 @@
 
 #include "tests/media/GameSoundFixture.hpp"
 #include "tests/support/TraceLines.hpp"
+#include "tests/support/CaseNames.hpp"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -34,7 +35,7 @@ class SongPlayerTest : public testsound::GameSounds {
 
 TEST_F(SongPlayerTest, NewTracesAndStartsAtStepFour) {
   std::unique_ptr<SongPlayer> player;
-  const auto lines = traceLinesOf([&] { player = std::make_unique<SongPlayer>(); });
+  const auto lines = tracelines::linesOf([&] { player = std::make_unique<SongPlayer>(); });
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_THAT(lines[0], tracelines::IsTrace("Source/SongPlayer.cpp", "|sound|new"));
   EXPECT_EQ(player->_volume, 1.0);
@@ -47,7 +48,7 @@ TEST_F(SongPlayerTest, NewTracesAndStartsAtStepFour) {
 
 TEST_F(SongPlayerTest, FirstTrackLoadsAndLoopsWithTheseTraces) {
   SongPlayer player;
-  const auto lines = tracesOf([&] { player.BGM(P); });
+  const auto lines = tracelines::messagesOf([&] { player.BGM(P); });
   EXPECT_THAT(lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = )",
                                  "|Sound|-------- change ----------",
                                  "|sound|stopLoop", "|sound|soundStop",
@@ -69,7 +70,7 @@ TEST_F(SongPlayerTest, TheSamePathWhilePlayingStartsItOverOnTheOneChannel) {
   player.BGM(P);
   auto first = player._soundChannel;
   mix(2000);
-  const auto lines = tracesOf([&] { player.BGM(P); });
+  const auto lines = tracelines::messagesOf([&] { player.BGM(P); });
   EXPECT_THAT(lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = data/audio/p.ogg)", "|sound|stopLoop",
                                  "|sound|soundStop", "|Sound|sound remove Event", "|sound|playLoop", "|sound|play",
                                  "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey",
@@ -135,7 +136,7 @@ TEST_F(SongPlayerTest, StopThenTheSamePathPlaysAgainFromItsStartWithoutALookup) 
   EXPECT_EQ(Mixer::shared().playingVoices(), 0u);
   auto sound = player._sound;
 
-  const auto lines = tracesOf([&] { player.BGM(P); });
+  const auto lines = tracelines::messagesOf([&] { player.BGM(P); });
   EXPECT_THAT(lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = data/audio/p.ogg)", "|sound|stopLoop",
                                  "|sound|soundStop", "|Sound|sound remove Event", "|sound|playLoop", "|sound|play",
                                  "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey",
@@ -158,7 +159,7 @@ TEST_F(SongPlayerTest, ANewTrackStopsTheOldOneAndRemembersItForTheSwitchBack) {
   EXPECT_EQ(player.soundfile, Q);
   EXPECT_EQ(Mixer::shared().playingVoices(), 1u);
 
-  const auto lines = tracesOf([&] { player.BGM_prev(); });
+  const auto lines = tracelines::messagesOf([&] { player.BGM_prev(); });
   EXPECT_EQ(lines.front(), "|sound|BGM_prev:data/audio/p.ogg ( now File is = data/audio/q.ogg");
   EXPECT_THAT(lines, Contains("|Sound|-------- spool change ----------"));
   EXPECT_THAT(lines, Contains("|Sound|read sound [data/audio/p.ogg]"));
@@ -167,7 +168,7 @@ TEST_F(SongPlayerTest, ANewTrackStopsTheOldOneAndRemembersItForTheSwitchBack) {
   EXPECT_EQ(Mixer::shared().playingVoices(), 1u);
 
   // Now the spool names the track that plays: nothing more happens.
-  const auto again = tracesOf([&] { player.BGM_prev(); });
+  const auto again = tracelines::messagesOf([&] { player.BGM_prev(); });
   EXPECT_EQ(again.size(), 1u);
 }
 
@@ -178,8 +179,8 @@ TEST_F(SongPlayerTest, SpoolOperations) {
   EXPECT_EQ(player.spoolFile, P);
   player.spool_clear();
   EXPECT_EQ(player.spoolFile, u"");
-  EXPECT_EQ(tracesOf([&] { player.BGM_prev(); }).size(), 1u) << "an empty spool switches nothing";
-  EXPECT_TRUE(tracesOf([&] { player.loadSound_spool(); }).empty());
+  EXPECT_EQ(tracelines::messagesOf([&] { player.BGM_prev(); }).size(), 1u) << "an empty spool switches nothing";
+  EXPECT_TRUE(tracelines::messagesOf([&] { player.loadSound_spool(); }).empty());
 }
 
 TEST_F(SongPlayerTest, NoneStopsTheMusicByName) {
@@ -206,7 +207,7 @@ TEST_P(SongPlayerVolume, StepsOutsideTheTableGiveSilenceWithoutAnError) {
   player.BGM(P);
   mix(1000);
   const double full = mixedLevel(4410);
-  EXPECT_TRUE(tracesOf([&] { player.setVolume(GetParam().index); }).empty());
+  EXPECT_TRUE(tracelines::messagesOf([&] { player.setVolume(GetParam().index); }).empty());
   EXPECT_EQ(player._volume, GetParam().volume);
   EXPECT_EQ(player._soundChannel->soundTransform().volume, GetParam().volume) << "reaches the channel at once";
   mix(Mixer::rampFrames);  // the level moves there over 5 ms
@@ -216,7 +217,8 @@ TEST_P(SongPlayerVolume, StepsOutsideTheTableGiveSilenceWithoutAnError) {
 INSTANTIATE_TEST_SUITE_P(Table, SongPlayerVolume,
                          ::testing::Values(VolumeCase{0, 0}, VolumeCase{1, 0.3}, VolumeCase{2, 0.5},
                                            VolumeCase{3, 0.7}, VolumeCase{4, 1.0}, VolumeCase{5, 1.5},
-                                           VolumeCase{6, 0}, VolumeCase{-1, 0}, VolumeCase{1 << 30, 0}));
+                                           VolumeCase{6, 0}, VolumeCase{-1, 0}, VolumeCase{1 << 30, 0}),
+                         [](const auto& info) { return "Step" + casenames::number(info.param.index); });
 
 TEST_F(SongPlayerTest, AVolumeSetWhileStoppedIsUsedByTheNextPlayback) {
   SongPlayer player;
@@ -235,11 +237,11 @@ TEST_F(SongPlayerTest, ATrackEndsAfterNinehundredNinetyNinePlaysAndOneMoreRun) {
   player.BGM(u"data/audio/short.ogg");
   const std::size_t run = 999 * 441;
   mix(run - 1);
-  EXPECT_TRUE(tracesOf([] { pass(); }).empty());
+  EXPECT_TRUE(tracelines::messagesOf([] { pass(); }).empty());
   auto firstRun = player._soundChannel;
 
   mix(1);
-  const auto lines = tracesOf([] { pass(); });
+  const auto lines = tracelines::messagesOf([] { pass(); });
   EXPECT_THAT(lines, ElementsAre("|sound|_soundCompleteHandler", "|sound|play", "|Sound|sound:[object Sound]",
                                  "|Sound|volume okey", "|Sound|okey"));
   ASSERT_NE(player._soundChannel, firstRun);
@@ -247,14 +249,14 @@ TEST_F(SongPlayerTest, ATrackEndsAfterNinehundredNinetyNinePlaysAndOneMoreRun) {
   EXPECT_FALSE(player._soundChannel->hasEventListener(u"soundComplete")) << "the second run carries no listener";
 
   mix(run);
-  EXPECT_TRUE(tracesOf([] { pass(); }).empty());
+  EXPECT_TRUE(tracelines::messagesOf([] { pass(); }).empty());
   EXPECT_EQ(Mixer::shared().playingVoices(), 0u);
   EXPECT_NEAR(mixedLevel(4410), 0, 1e-12) << "then the music stays silent";
 }
 
 TEST_F(SongPlayerTest, AMissingTrackIsTracedOnceAndStaysSilent) {
   SongPlayer player;
-  const auto lines = traceLinesOf([&] { player.BGM(u"data/audio/missing.ogg"); });
+  const auto lines = tracelines::linesOf([&] { player.BGM(u"data/audio/missing.ogg"); });
   std::vector<std::string> errors;
   for (const auto& line : lines)
     if (line.find("ERROR") != std::string::npos) errors.push_back(line);
@@ -269,7 +271,7 @@ TEST_F(SongPlayerTest, AMissingTrackIsTracedOnceAndStaysSilent) {
   EXPECT_THAT(lines.back(), HasSubstr("|Sound|okey"));
 
   // The same path again is not looked up again.
-  const auto again = tracesOf([&] { player.BGM(u"data/audio/missing.ogg"); });
+  const auto again = tracelines::messagesOf([&] { player.BGM(u"data/audio/missing.ogg"); });
   EXPECT_THAT(again, Not(Contains(HasSubstr("ERROR"))));
   EXPECT_EQ(Mixer::shared().playingVoices(), 0u);
 }
@@ -277,7 +279,7 @@ TEST_F(SongPlayerTest, AMissingTrackIsTracedOnceAndStaysSilent) {
 TEST_F(SongPlayerTest, AFileWithoutSoundDataLeavesNoSound) {
   addSound("data/audio/broken.ogg", platform::Bytes(500, 7));
   SongPlayer player;
-  const auto lines = tracesOf([&] { player.BGM(u"data/audio/broken.ogg"); });
+  const auto lines = tracelines::messagesOf([&] { player.BGM(u"data/audio/broken.ogg"); });
   EXPECT_EQ(player._sound, nullptr);
   EXPECT_EQ(lines.back(), "|sound|play") << "play returns before tracing the sound";
   EXPECT_THAT(lines, Not(Contains(HasSubstr("ERROR"))));
@@ -287,7 +289,7 @@ TEST_F(SongPlayerTest, WithEveryChannelTakenThePlaybackGetsNoChannelAndNoListene
   auto filler = testsound::constantSound(44100, 1, 1);
   for (int i = 0; i < 32; ++i) ASSERT_NE(filler->play(0, 999), nullptr);
   SongPlayer player;
-  const auto lines = tracesOf([&] { player.BGM(P); });
+  const auto lines = tracelines::messagesOf([&] { player.BGM(P); });
   EXPECT_EQ(player._soundChannel, nullptr);
   EXPECT_EQ(lines.back(), "|Sound|okey");
 }
@@ -295,7 +297,7 @@ TEST_F(SongPlayerTest, WithEveryChannelTakenThePlaybackGetsNoChannelAndNoListene
 TEST_F(SongPlayerTest, StopflagKeepsPlayFromPlaying) {
   SongPlayer player;
   player.stopflag = true;
-  const auto lines = tracesOf([&] { player.BGM(P); });
+  const auto lines = tracelines::messagesOf([&] { player.BGM(P); });
   EXPECT_THAT(lines, Contains("|Sound|sound is stopping ... (SE to BGM ?)"));
   EXPECT_EQ(player._soundChannel, nullptr);
 }
@@ -304,10 +306,10 @@ TEST_F(SongPlayerTest, SoundStopKeepsTheListenerAndReStartPlaysAgain) {
   SongPlayer player;
   player.BGM(P);
   auto channel = player._soundChannel;
-  EXPECT_EQ(tracesOf([&] { player.soundStop(); }), std::vector<std::string>{"|sound|soundStop"});
+  EXPECT_EQ(tracelines::messagesOf([&] { player.soundStop(); }), std::vector<std::string>{"|sound|soundStop"});
   EXPECT_FALSE(channel->playing());
   EXPECT_TRUE(channel->hasEventListener(u"soundComplete"));
-  const auto lines = tracesOf([&] { player.reStart(); });
+  const auto lines = tracelines::messagesOf([&] { player.reStart(); });
   EXPECT_EQ(lines.front(), "|sound|playLoop");
   EXPECT_TRUE(player._soundChannel->playing());
 }

@@ -37,6 +37,7 @@
 #include "MyKazari.hpp"
 #include "MyQuestion.hpp"
 #include "tests/game/TestFolder.hpp"
+#include "tests/support/TraceLines.hpp"
 
 namespace storyfixture {
 
@@ -207,17 +208,14 @@ class StoryFixture : public ::testing::Test {
   std::shared_ptr<MyEvent> event;
 };
 
-// Collects the traces written while it lives.
+// Collects the traces written from its start to its first reading.
 class Traces {
  public:
-  Traces() { ::testing::internal::CaptureStdout(); }
-  ~Traces() {
-    if (!done_) ::testing::internal::GetCapturedStdout();
-  }
+  Traces() { capture_.emplace(); }
   const std::string& text() {
-    if (!done_) {
-      text_ = ::testing::internal::GetCapturedStdout();
-      done_ = true;
+    if (capture_) {
+      text_ = capture_->text();
+      capture_.reset();
     }
     return text_;
   }
@@ -227,7 +225,7 @@ class Traces {
   std::size_t at(const std::string& message) { return text().find(": " + message + "\n"); }
 
  private:
-  bool done_ = false;
+  std::optional<tracelines::TraceCapture> capture_;
   std::string text_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/media/Sound.hpp"
 #include "tests/media/OfflineMix.hpp"
 #include "tests/media/OggVorbisTestFile.hpp"
+#include "tests/support/CaseNames.hpp"
 
 using platform::Sound;
 
@@ -85,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DecodedLength,
                          ::testing::Values(LengthCase{44100, 11025, 11025},  // no resampling
                                            LengthCase{32000, 16000, 22050}, LengthCase{32000, 12345, 17013},
                                            LengthCase{22050, 12345, 24690}, LengthCase{48000, 22050, 20258},
-                                           LengthCase{8000, 1001, 5518}, LengthCase{96000, 7, 3}));
+                                           LengthCase{8000, 1001, 5518}, LengthCase{96000, 7, 3}),
+                         [](const auto& info) {
+                           return "Rate" + casenames::number(info.param.rate) + "Frames" +
+                                  casenames::number(static_cast<long long>(info.param.sourceFrames));
+                         });
 
 TEST(Decode, BytesWithoutSoundDataGiveNoSound) {
   const platform::Bytes good = testsound::oggTone(0.2);

@@ -61,31 +61,6 @@ class GameSounds : public OfflineMix {
     addSound(id, encodeOggVorbis(sineTone(seconds, frequency, 0.4f, 2, 44100), 2, 44100));
   }
 
-  // The messages traced while the body runs, without their "file:line: ".
-  static std::vector<std::string> tracesOf(const std::function<void()>& body) {
-    std::vector<std::string> lines = traceLinesOf(body);
-    for (auto& line : lines) {
-      const auto first = line.find(": ");
-      if (first != std::string::npos) line.erase(0, first + 2);
-    }
-    return lines;
-  }
-
-  static std::vector<std::string> traceLinesOf(const std::function<void()>& body) {
-    ::testing::internal::CaptureStdout();
-    body();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < out.size()) {
-      const auto end = out.find('\n', at);
-      lines.push_back(out.substr(at, end - at));
-      if (end == std::string::npos) break;
-      at = end + 1;
-    }
-    return lines;
-  }
-
   // Root mean square of the next frames of the mix, on the left side, in 0..1.
   static double mixedLevel(std::size_t frames) {
     const auto out = mix(frames);

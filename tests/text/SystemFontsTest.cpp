@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/text/SystemFonts.hpp"
+#include "tests/support/CaseNames.hpp"
 
 namespace {
 
@@ -30,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Generic, SystemFontFamilies,
                                            FamilyCase{"_serif", "DejaVu Serif"},
                                            FamilyCase{"_typewriter", "DejaVu Sans Mono"},
                                            FamilyCase{"Klee One", "Klee One"},
-                                           FamilyCase{"No Such Family", "DejaVu Sans"}));
+                                           FamilyCase{"No Such Family", "DejaVu Sans"}),
+                         [](const auto& info) {
+                           return *info.param.asked ? casenames::fromWords(info.param.asked) : std::string("NoName");
+                         });
 
 TEST(SystemFontFallback, FindsAFaceForCharactersTheDefaultLacks) {
   const auto japanese = platform::SystemFonts::fallbackFor(U'\u3042');  // あ

@@ -14,6 +14,7 @@
 #include "platform/core/FatalError.hpp"
 #include "platform/media/SdlAudioOutput.hpp"
 #include "tests/support/TestSystem.hpp"
+#include "tests/support/TraceLines.hpp"
 
 #include "ApplicationMain.hpp"
 #include "HeadlessHost.hpp"
@@ -39,7 +40,7 @@ TEST(DevicePlaythrough, TheDemoPlaysToAnEndingWithTheSoundOnItsOwnThread) {
   std::string lines;
   for (int pass = 60; pass < 4000; pass += 12) lines += std::to_string(pass) + " click 400 300\n";
 
-  testing::internal::CaptureStdout();
+  tracelines::TraceCapture capture;
   int exitCode = 0;
   {
     HeadlessHost host(4000, PlayScript::parse(lines), {}, std::move(device));
@@ -48,7 +49,7 @@ TEST(DevicePlaythrough, TheDemoPlaysToAnEndingWithTheSoundOnItsOwnThread) {
     exitCode = platform::runGuarded([] { return ApplicationMain::main(); });
     ApplicationMain::host = nullptr;
   }
-  const std::string traces = testing::internal::GetCapturedStdout();
+  const std::string traces = capture.text();
   testsystem::removeEnvironment("SDL_AUDIODRIVER");
   fs::current_path(previous);
 

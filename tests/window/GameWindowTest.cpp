@@ -142,8 +142,12 @@ TEST_F(GameWindow, WithoutADisplayTheGameEndsWithAnError) {
       run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 " +
           quoted(std::string(ZARVO_BINARY_ROOT) + "app/zarvo") + " > out.txt 2> err.txt");
   EXPECT_EQ(status, 255);  // the fatal error's exit code -1
-  const std::string err = readText(game() / "err.txt");
-  EXPECT_NE(err.find("cannot open the window: no display to show it on"), std::string::npos) << err;
+  // The text is on standard error once, whether SDL's box fails or hands it
+  // to a dialog program (zenity, kdialog) that cannot show it either.
+  const std::string err = readText(game() / "err.txt"), text = "cannot open the window: no display to show it on";
+  const size_t at = err.find(text);
+  EXPECT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(at, err.rfind(text)) << err;
 }
 
 TEST_F(GameWindow, AnOffScreenDriverAskedForByNameIsUsed) {
