@@ -168,8 +168,10 @@ static void __attribute__((constructor)) _cairo_mutex_initialize_at_start (void)
 }
 #endif
 C
+  # The game draws on image surfaces only: no PNG, SVG, PDF, PostScript or
+  # script surfaces (png and zlib), which are half of cairo's build.
   meson_library -Dc_args=-DCAIRO_WIN32_STATIC_BUILD \
-    -Dtests=disabled -Dfreetype=enabled -Dfontconfig=disabled -Dpng=enabled -Dzlib=enabled \
+    -Dtests=disabled -Dfreetype=enabled -Dfontconfig=disabled -Dpng=disabled -Dzlib=disabled \
     -Dxlib=disabled -Dxcb=disabled -Dquartz=disabled -Dglib=disabled \
     -Dspectre=disabled -Dsymbol-lookup=disabled -Dgtk2-utils=disabled
   # Programs that include cairo.h must know it is static as well.
@@ -208,7 +210,12 @@ build_samplerate() {
 }
 
 build_sdl2() {
-  cmake_library -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+  # The game uses SDL's window, events, rendering, audio and message box:
+  # the rest (game controllers, haptics, sensors, power, locale, Vulkan) is
+  # left out of the build.
+  cmake_library -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF
   # The game has its own entry points (WinMain, and main for the console
   # tools): no SDL2main, no renamed main, no forced GUI subsystem.
   sed -i -e 's/ -lSDL2main//; s/ -mwindows//; s/ -Dmain=SDL_main//' \
