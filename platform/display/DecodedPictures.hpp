@@ -17,12 +17,18 @@
 // fresh pages can cost as much as the decode), and it is decoded again
 // ahead, so that a picture shown again is ready again. What is held keeps
 // to a budget of pixel memory; a picture decoded past it makes room by
-// dropping the least recently used.
+// dropping the least recently used, and a picture whose header says it is
+// larger than the whole budget is not decoded ahead at all.
+//
+// Work done ahead never fails the game: a decode ahead that fails (out of
+// memory, say) is dropped, and the picture is decoded again when the game
+// asks for it, any error then reaching the game as from a decode of its own.
 //
 // Thread-safe.
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +65,13 @@ class DecodedPictures {
   // (waiting for it when it is being decoded), or else decoded now, as
   // fromBytes gives it; null when the bytes hold no picture.
   static std::shared_ptr<BitmapData> pictureOf(const Bytes& bytes);
+
+  // For tests: the decoder used on both threads in place of the picture
+  // decoder (null puts that back), and how many callers of pictureOf are
+  // waiting for a picture being decoded ahead.
+  using Decoder = std::function<std::shared_ptr<BitmapData>(const Bytes&)>;
+  static void setDecoder(Decoder decoder);
+  static int takersWaiting();
 
  private:
   class Ahead;
