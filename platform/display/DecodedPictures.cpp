@@ -15,6 +15,7 @@
 
 #include "platform/core/PassQueue.hpp"
 #include "platform/core/SystemFiles.hpp"
+#include "platform/core/WorkingFolderPath.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/ImageDecoder.hpp"
 
@@ -126,6 +127,9 @@ class DecodedPictures::Ahead {
 
   void decodeFolder(const std::string& fileInFolder) {
     const std::filesystem::path folder = fromUtf8Path(fileInFolder).parent_path();
+    // Only the game's own folders are looked through, never one a name of
+    // its files leads out to.
+    if (!staysInsideWorkingFolder(toUtf8Path(folder))) return;
     const std::string key = toUtf8Path(folder.empty() ? std::filesystem::path(".") : folder);
     {
       std::lock_guard<std::mutex> hold(lock_);

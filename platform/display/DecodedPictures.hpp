@@ -45,7 +45,8 @@ class DecodedPictures {
   // first bytes), in the order of their names, for as long as the budget
   // has room, starting from the next pass of the application loop (the
   // pass that asks has work of its own). Later calls for the same folder do
-  // nothing.
+  // nothing, and so does a call for a folder that is not inside the working
+  // folder (staysInsideWorkingFolder).
   static void decodeFolderAhead(const std::string& fileInFolder);
 
   // Waits until nothing is left to decode, or until the deadline; whether

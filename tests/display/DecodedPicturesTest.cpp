@@ -112,23 +112,30 @@ class DecodedPicturesTest : public ::testing::Test {
     DecodedPictures::clear();
     folder_ = std::filesystem::temp_directory_path() /
               ("zarvo-ahead-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
+    // The working folder is a folder of its own, with room beside it.
+    std::filesystem::create_directories(folder_ / "game");
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_ / "game");
   }
   void TearDown() override {
     DecodedPictures::clear();
     DecodedPictures::setDecoder(nullptr);
     DecodedPictures::setBudget(48u << 20);
+    std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
 
+  // Writes the file at the path relative to the working folder (folders made
+  // as needed) and gives that path.
   std::string write(const std::string& name, const Bytes& bytes) {
-    const auto path = folder_ / name;
+    const std::filesystem::path path(name);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path.string();
+    return name;
   }
 
-  std::filesystem::path folder_;
+  std::filesystem::path folder_, previous_;
 };
 
 TEST_F(DecodedPicturesTest, AFolderIsDecodedAheadOnceAndEachPictureTakenIsAFreshDecodeOfItsOwn) {
@@ -316,6 +323,40 @@ TEST_F(DecodedPicturesTest, AHugePictureIsNeverHandedToTheDecoderAhead) {
   EXPECT_EQ(aheadCalls, 1);
   EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(1, 1));
 }
+
+struct FolderCase {
+  const char* name;
+  std::string file;  // from the working folder; "<outside>" stands for the absolute folder beside it
+  bool decodedAhead;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+class FoldersLookedThrough : public DecodedPicturesTest, public ::testing::WithParamInterface<FolderCase> {};
+
+// Only folders inside the working folder are decoded ahead, whatever name
+// leads to one.
+TEST_P(FoldersLookedThrough, AreTheWorkingFoldersOwn) {
+  std::string file = GetParam().file;
+  if (const auto at = file.find("<outside>"); at != std::string::npos) {
+    file.replace(at, 9, (folder_ / "outside").generic_string());
+  }
+  const Bytes picture = pictureBytes(8, 6, 4);
+  for (const char* place : {"sub/a.png", "../outside/a.png"}) write(place, picture);
+  std::filesystem::create_directory("other");
+  DecodedPictures::decodeFolderAhead(file);
+  nextPass();
+  EXPECT_EQ(DecodedPictures::heldBytes(), GetParam().decodedAhead ? pixelBytes(8, 6) : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FoldersLookedThrough,
+                         ::testing::Values(FolderCase{"subfolder", "sub/a.png", true},
+                                           FolderCase{"throughAnotherFolder", "other/../sub/a.png", true},
+                                           FolderCase{"outOfTheWorkingFolder", "../outside/a.png", false},
+                                           FolderCase{"outAndBackIn", "../game/sub/a.png", false},
+                                           FolderCase{"deepThenOut", "sub/../../outside/a.png", false},
+                                           FolderCase{"absolute", "<outside>/a.png", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PixelMemory, LargeMemoryStartsAsZerosAndIsAllUsable) {
   const size_t bytes = platform::PixelMemory::largeBytes + 12345;
