@@ -1,7 +1,6 @@
 #include "platform/bundle/ZipReader.hpp"
 
 #include <new>
-#include <optional>
 #include <string>
 
 #include "platform/bundle/RawInflate.hpp"
