@@ -5,6 +5,7 @@
 #include "platform/assets/Assets.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/core/WorkingFolderPath.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/SimpleButton.hpp"
@@ -198,6 +199,23 @@ void MyEvent::click(platform::MouseEvent&) {
   }
 }
 
+namespace {
+
+// The path of a picture the story names, in the folder of the current set. A
+// name that would take the game out of its working folder (an absolute
+// path, or ".." segments climbing above it) is refused with the event that
+// names it.
+String storyPicture(const String& eventId, const String& folder, const String& name, const String& extension) {
+  const String path = folder + name + extension;
+  if (platform::isRootedPath(platform::toUtf8(name)) || !platform::staysInsideWorkingFolder(platform::toUtf8(path))) {
+    throw platform::Error(u"Story event \"" + eventId + u"\": the picture \"" + name +
+                          u"\" lies outside the working folder");
+  }
+  return path;
+}
+
+}  // namespace
+
 void MyEvent::ReadEvent(const String& id) {
   if (reading_ && ++eventsReadInThisRun_ > 2 * (static_cast<int>(allEventID.size()) + 2))
     throw platform::Error(u"The story loops: event " + (id.empty() ? joined(nowEventID) : id) +
@@ -221,7 +239,7 @@ void MyEvent::ReadEvent(const String& id) {
   if (picture == u"none")
     myImage->hide();
   else
-    myImage->show(myMain->getImageDir() + picture + myMain->image_exp);
+    myImage->show(storyPicture(idText, myMain->getImageDir(), picture, myMain->image_exp));
 
   allNowLine = MyEtc::TextSplit(nowEventID ? record(*nowEventID) : std::nullopt, u"\n\n");
   lineI = 0;
@@ -313,7 +331,9 @@ void MyEvent::readPages() {
       const auto names = MyEtc::TextSplit(afterFirstColon(nowLine), u":");
       const String dir = myMain->getImageDir();
       const String second = names.size() > 1 ? names[1] : String(u"null");
-      myImage->fadeout_start(dir + names[0] + myMain->image_exp, dir + second + myMain->image_exp);
+      const String eventId = joined(nowEventID);
+      myImage->fadeout_start(storyPicture(eventId, dir, names[0], myMain->image_exp),
+                             storyPicture(eventId, dir, second, myMain->image_exp));
       stop();
     } else if (nowLine == u">end") {
       end();

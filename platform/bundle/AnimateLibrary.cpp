@@ -1,6 +1,9 @@
 #include "platform/bundle/AnimateLibrary.hpp"
 
+#include <string>
+
 #include "platform/assets/AssetTypes.hpp"
+#include "platform/bundle/BundleLibraryReader.hpp"
 #include "platform/bundle/ClipBuilder.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/core/Error.hpp"
@@ -43,16 +46,30 @@ AssetLibrary::LoadFuture AnimateLibrary::load() {
     Entry marked = *found;
     marked.preload = true;
     setEntry(descriptionId_, marked);
-    const auto text = getText(descriptionId_);
     try {
-      description_ = std::make_shared<const ClipDescription>(ClipDescription::parse(text.value_or(String())));
+      description_ = std::make_shared<const ClipDescription>(readDescription());
     } catch (const Error& error) {
       failedLoad_ = loadFailed(error.text());
+      return *failedLoad_;
+    } catch (const std::exception& error) {
+      failedLoad_ = loadFailed(fromUtf8(error.what()));
       return *failedLoad_;
     }
     identifiers()[identifier_] = std::static_pointer_cast<AnimateLibrary>(shared_from_this());
   }
   return AssetLibrary::load();
+}
+
+// The description is parsed where it lies in the text cache, not from a
+// copy; one held as bytes is read as UTF-8 only when it keeps to the limit
+// of a text in a bundle, as a text entry does.
+ClipDescription AnimateLibrary::readDescription() {
+  if (const String* cached = cachedText(descriptionId_)) return ClipDescription::parse(*cached);
+  if (const Bytes* bytes = cachedBytes(descriptionId_); bytes && bytes->size() > BundleEntryLimits::text) {
+    throw Error("The clip description \"" + toUtf8(descriptionId_) + "\" is larger than " +
+                std::to_string(BundleEntryLimits::text >> 20) + " MiB");
+  }
+  return ClipDescription::parse(getText(descriptionId_).value_or(String()));
 }
 
 bool AnimateLibrary::exists(const String& symbol, const std::optional<String>& type) const {

@@ -48,6 +48,7 @@ class AnimateLibrary : public AssetLibrary {
  private:
   // The sprite symbol the clip symbol names: "" the root, else a class name.
   std::shared_ptr<const SpriteSymbol> clipSymbol(const String& symbol) const;
+  ClipDescription readDescription();
   void applyAlphaMasks(const String& path);
 
   String descriptionId_;

@@ -32,9 +32,10 @@ class InflateStream {
 
 }  // namespace
 
-InflateResult inflateRaw(std::span<const std::uint8_t> input, std::size_t limit) {
+std::size_t inflateRawInto(std::span<const std::uint8_t> input, std::size_t limit, const std::string& tooLarge,
+                           const std::function<void(std::span<const std::uint8_t>)>& take) {
   InflateStream stream;
-  InflateResult result;
+  std::size_t produced = 0;
   std::size_t inputLeft = input.size();
   const std::uint8_t* next = input.data();
   std::uint8_t piece[pieceSize];
@@ -50,14 +51,22 @@ InflateResult inflateRaw(std::span<const std::uint8_t> input, std::size_t limit)
     stream->next_out = piece;
     stream->avail_out = pieceSize;
     const int status = inflate(stream.get(), Z_NO_FLUSH);
-    const std::size_t produced = pieceSize - stream->avail_out;
-    if (produced > limit - result.data.size()) throw Error("Archive too large to inflate");
-    result.data.insert(result.data.end(), piece, piece + produced);
+    const std::size_t size = pieceSize - stream->avail_out;
+    if (size > limit - produced) throw Error(tooLarge);
+    produced += size;
+    take(std::span<const std::uint8_t>(piece, size));
     if (status == Z_STREAM_END) break;
     if (status == Z_BUF_ERROR && stream->avail_in == 0 && inputLeft == 0) throw Error("Invalid compressed data");
     if (status != Z_OK && status != Z_BUF_ERROR) throw Error("Invalid compressed data");
   }
-  result.consumed = input.size() - inputLeft - stream->avail_in;
+  return input.size() - inputLeft - stream->avail_in;
+}
+
+InflateResult inflateRaw(std::span<const std::uint8_t> input, std::size_t limit, const std::string& tooLarge) {
+  InflateResult result;
+  result.consumed = inflateRawInto(input, limit, tooLarge, [&result](std::span<const std::uint8_t> piece) {
+    result.data.insert(result.data.end(), piece.begin(), piece.end());
+  });
   return result;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/bundle/ZipReader.hpp"
 
 #include <new>
-#include <optional>
 #include <string>
 
 #include "platform/bundle/RawInflate.hpp"
@@ -26,12 +25,7 @@ constexpr std::uint16_t methodDeflate = 8;
 
 [[noreturn]] void invalidZipData() { throw Error("Invalid Zip Data"); }
 
-// An entry as read: its bytes, or its still deflated data.
-struct ReadEntry {
-  String name;
-  Bytes data;
-  std::optional<std::span<const std::uint8_t>> compressed;
-};
+const std::string tooLargeArchive = "Archive too large to inflate";
 
 }  // namespace
 
@@ -67,75 +61,79 @@ void ZipReader::skipExtraFields(std::size_t length) {
   }
 }
 
+std::vector<ZipEntry> ZipReader::entries() {
+  std::vector<ZipEntry> entries;
+  std::size_t scanned = 0;  // inflated to find the end of a stream
+  while (true) {
+    const std::uint32_t signature = readUInt32();
+    if (signature == centralHeaderSignature || signature == endOfCentralDirectorySignature) break;
+    if (signature != localHeaderSignature) invalidZipData();
+
+    readUInt16();  // version needed
+    const std::uint16_t flags = readUInt16();
+    if (flags & unsupportedFlags) throw Error("Unsupported flags " + std::to_string(flags));
+    const std::uint16_t method = readUInt16();
+    if (method != methodStored && method != methodDeflate) {
+      throw Error("Unsupported compression " + std::to_string(method));
+    }
+    readUInt16();  // modification time
+    readUInt16();  // modification date
+    readUInt32();  // checksum, never verified
+    const std::uint32_t compressedSize = readUInt32();
+    readUInt32();  // uncompressed size: only a claim, never used to allocate
+    const std::uint16_t nameLength = readUInt16();
+    const std::uint16_t extraLength = readUInt16();
+    const auto nameBytes = readBytes(nameLength);
+    ZipEntry entry;
+    // The name is UTF-8 whatever flag bit 11 says.
+    entry.name = fromUtf8(std::string_view(reinterpret_cast<const char*>(nameBytes.data()), nameBytes.size()));
+    entry.deflated = method == methodDeflate;
+    skipExtraFields(extraLength);
+
+    if (!(flags & dataDescriptorFlag) || !entry.deflated) {
+      // Without a descriptor, or stored, the header's size says how long.
+      entry.data = readBytes(compressedSize);
+    } else {
+      // The sizes come after the data: the stream is inflated to find its
+      // end; what it gives is not kept.
+      std::size_t produced = 0;
+      const std::size_t length =
+          inflateRawInto(archive_.subspan(pos_), AssetBundle::maxInflatedBytes - scanned, tooLargeArchive,
+                         [&produced](std::span<const std::uint8_t> piece) { produced += piece.size(); });
+      scanned += produced;
+      entry.data = readBytes(length);
+    }
+    if (flags & dataDescriptorFlag) {
+      if (readUInt32() == dataDescriptorSignature) readUInt32();  // checksum
+      readUInt32();                                               // compressed size
+      readUInt32();                                               // uncompressed size
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+Bytes ZipReader::bytesOf(const ZipEntry& entry, std::size_t limit, const std::string& tooLarge) {
+  if (entry.deflated) return inflateRaw(entry.data, limit, tooLarge).data;
+  if (entry.data.size() > limit) throw Error(tooLarge);
+  return Bytes(entry.data.begin(), entry.data.end());
+}
+
 AssetBundle ZipReader::read() {
   AssetBundle bundle;
-  std::vector<ReadEntry> entries;
-  std::size_t inflatedTotal = 0;
   try {
-    while (true) {
-      const std::uint32_t signature = readUInt32();
-      if (signature == centralHeaderSignature || signature == endOfCentralDirectorySignature) break;
-      if (signature != localHeaderSignature) invalidZipData();
-
-      readUInt16();  // version needed
-      const std::uint16_t flags = readUInt16();
-      if (flags & unsupportedFlags) throw Error("Unsupported flags " + std::to_string(flags));
-      const std::uint16_t method = readUInt16();
-      if (method != methodStored && method != methodDeflate) {
-        throw Error("Unsupported compression " + std::to_string(method));
-      }
-      readUInt16();  // modification time
-      readUInt16();  // modification date
-      readUInt32();  // checksum, never verified
-      const std::uint32_t compressedSize = readUInt32();
-      readUInt32();  // uncompressed size: only a claim, never used to allocate
-      const std::uint16_t nameLength = readUInt16();
-      const std::uint16_t extraLength = readUInt16();
-      const auto nameBytes = readBytes(nameLength);
-      // The name is UTF-8 whatever flag bit 11 says.
-      String name = fromUtf8(std::string_view(reinterpret_cast<const char*>(nameBytes.data()), nameBytes.size()));
-      skipExtraFields(extraLength);
-
-      if (!(flags & dataDescriptorFlag)) {
-        const auto data = readBytes(compressedSize);
-        if (method == methodDeflate) {
-          entries.push_back({name, {}, data});
-        } else {
-          entries.push_back({name, Bytes(data.begin(), data.end()), std::nullopt});
-        }
-      } else {
-        // The sizes come after the data: a deflated entry is inflated now to
-        // find where its stream ends; a stored one takes the header's size.
-        Bytes data;
-        if (method == methodDeflate) {
-          InflateResult inflated =
-              inflateRaw(archive_.subspan(pos_), AssetBundle::maxInflatedBytes - inflatedTotal);
-          pos_ += inflated.consumed;
-          inflatedTotal += inflated.data.size();
-          data = std::move(inflated.data);
-        } else {
-          const auto stored = readBytes(compressedSize);
-          data.assign(stored.begin(), stored.end());
-        }
-        if (readUInt32() == dataDescriptorSignature) readUInt32();  // checksum
-        readUInt32();  // compressed size
-        readUInt32();  // uncompressed size
-        entries.push_back({name, std::move(data), std::nullopt});
-      }
-      bundle.paths_.push_back(std::move(name));
-    }
-
+    const std::vector<ZipEntry> all = entries();
+    std::size_t inflatedTotal = 0;
     // In archive order, so that a later entry of a name replaces an earlier one.
-    for (ReadEntry& entry : entries) {
-      if (entry.compressed) {
-        InflateResult inflated = inflateRaw(*entry.compressed, AssetBundle::maxInflatedBytes - inflatedTotal);
-        inflatedTotal += inflated.data.size();
-        entry.data = std::move(inflated.data);
-      }
-      bundle.data_[entry.name] = std::move(entry.data);
+    for (const ZipEntry& entry : all) {
+      Bytes bytes = entry.deflated ? bytesOf(entry, AssetBundle::maxInflatedBytes - inflatedTotal, tooLargeArchive)
+                                   : Bytes(entry.data.begin(), entry.data.end());
+      if (entry.deflated) inflatedTotal += bytes.size();
+      bundle.data_[entry.name] = std::move(bytes);
+      bundle.paths_.push_back(entry.name);
     }
   } catch (const std::bad_alloc&) {
-    throw Error("Archive too large to inflate");
+    throw Error(tooLargeArchive);
   }
   return bundle;
 }

@@ -15,7 +15,9 @@
 
 #include "platform/core/PassQueue.hpp"
 #include "platform/core/SystemFiles.hpp"
+#include "platform/core/WorkingFolderPath.hpp"
 #include "platform/display/BitmapData.hpp"
+#include "platform/display/ImageDecoder.hpp"
 
 namespace platform {
 
@@ -66,6 +68,8 @@ struct Entry {
   Bytes bytes;
   bool ready = false;
   std::shared_ptr<BitmapData> picture;  // null when the bytes hold none
+  // The decode ahead failed: whoever waits for it decodes the picture itself.
+  bool failed = false;
   size_t size = 0;  // bytes of pixels
   uint64_t lastUse = 0;
   int waiting = 0;  // takers waiting for it: it stays until they have it
@@ -100,17 +104,32 @@ class DecodedPictures::Ahead {
     if (thread_.joinable()) thread_.join();
   }
 
-  void add(std::function<void()> work) {
-    {
+  // Work that cannot even be queued (no memory, no thread to be had) is
+  // dropped: nothing done ahead may fail the game.
+  template <class Work>
+  void add(Work&& work) {
+    try {
+      std::function<void()> job(std::forward<Work>(work));
       std::lock_guard<std::mutex> hold(lock_);
-      jobs_.push_back(std::move(work));
-      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+      jobs_.push_back(std::move(job));
+      if (!thread_.joinable()) {
+        try {
+          thread_ = std::thread([this] { run(); });
+        } catch (...) {
+          jobs_.clear();
+        }
+      }
+    } catch (...) {
+      return;
     }
     wake_.notify_all();
   }
 
   void decodeFolder(const std::string& fileInFolder) {
     const std::filesystem::path folder = fromUtf8Path(fileInFolder).parent_path();
+    // Only the game's own folders are looked through, never one a name of
+    // its files leads out to.
+    if (!staysInsideWorkingFolder(toUtf8Path(folder))) return;
     const std::string key = toUtf8Path(folder.empty() ? std::filesystem::path(".") : folder);
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -133,9 +152,22 @@ class DecodedPictures::Ahead {
   std::shared_ptr<BitmapData> pictureOf(const Bytes& bytes) {
     const size_t hash = hashOf(bytes);
     std::unique_lock<std::mutex> hold(lock_);
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-      return !entry.claimedBy && entry.holds(hash, bytes);
-    });
+    auto found = entries_.end();
+    for (;;) {
+      found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+        return !entry.claimedBy && !entry.failed && entry.holds(hash, bytes);
+      });
+      if (found == entries_.end() || found->ready) break;
+      // Entries are dropped only once ready and not waited for, so the
+      // iterator stays valid.
+      ++found->waiting;
+      wake_.wait(hold, [&] { return found->ready; });
+      --found->waiting;
+      if (!found->failed) break;
+      // Its decode ahead failed: it is decoded here, and an error takes the
+      // caller's path.
+      if (found->waiting == 0) entries_.erase(found);
+    }
     if (found == entries_.end()) {
       // Claimed while it is decoded here, so that the worker does not decode
       // the same picture at the same time.
@@ -156,11 +188,6 @@ class DecodedPictures::Ahead {
       if (picture) picture->markChanged();
       return picture;
     }
-    // Entries are dropped only once ready and not waited for, so the
-    // iterator stays valid.
-    ++found->waiting;
-    wake_.wait(hold, [&] { return found->ready; });
-    --found->waiting;
     // The picture itself is handed over: its memory is touched already,
     // which a copy's is not (on a virtual machine a first touch of fresh
     // pages can cost as much as the decode). It is decoded again, for the
@@ -173,6 +200,27 @@ class DecodedPictures::Ahead {
     add([this, again = std::move(again)]() mutable { decode(std::move(again)); });
     if (picture) picture->markChanged();
     return picture;
+  }
+
+  int takersWaiting() {
+    std::lock_guard<std::mutex> hold(lock_);
+    int waiting = 0;
+    for (const Entry& entry : entries_) waiting += entry.waiting;
+    return waiting;
+  }
+
+  void setDecoder(Decoder decoder) {
+    std::lock_guard<std::mutex> hold(lock_);
+    decoder_ = std::move(decoder);
+  }
+
+  std::shared_ptr<BitmapData> decodeFresh(const Bytes& bytes) {
+    Decoder decoder;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      decoder = decoder_;
+    }
+    return decoder ? decoder(bytes) : DecodedPictures::decodeFresh(bytes);
   }
 
   bool waitUntilIdle(std::chrono::steady_clock::time_point deadline) {
@@ -210,7 +258,12 @@ class DecodedPictures::Ahead {
       jobs_.pop_front();
       busy_ = true;
       hold.unlock();
-      work();
+      // A failure of work done ahead is dropped: the game decodes the
+      // picture when it asks for it, and meets any error then.
+      try {
+        work();
+      } catch (...) {
+      }
       work = nullptr;
       hold.lock();
       busy_ = false;
@@ -231,9 +284,14 @@ class DecodedPictures::Ahead {
   // On the decoding thread.
   void decode(Bytes bytes) {
     const size_t hash = hashOf(bytes);
+    // The header tells the size: a picture larger than the whole budget is
+    // left for the game to decode when it asks, so that no memory is taken
+    // for a picture it may never show.
+    const std::optional<ImageSize> size = readImageSize(bytes);
     std::list<Entry>::iterator entry;
     {
       std::lock_guard<std::mutex> hold(lock_);
+      if (size && !fitsBudget(*size)) return;
       const bool known =
           std::any_of(entries_.begin(), entries_.end(), [&](const Entry& known) { return known.holds(hash, bytes); });
       if (known) return;
@@ -244,7 +302,20 @@ class DecodedPictures::Ahead {
       entry = std::prev(entries_.end());
     }
     // Nothing but this thread touches an entry that is not ready.
-    std::shared_ptr<BitmapData> picture = decodeFresh(entry->bytes);
+    std::shared_ptr<BitmapData> picture;
+    try {
+      picture = decodeFresh(entry->bytes);
+    } catch (...) {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (entry->waiting == 0) {
+        entries_.erase(entry);
+      } else {
+        entry->failed = true;
+        entry->ready = true;
+      }
+      wake_.notify_all();
+      return;
+    }
     {
       std::lock_guard<std::mutex> hold(lock_);
       entry->picture = std::move(picture);
@@ -255,6 +326,12 @@ class DecodedPictures::Ahead {
       makeRoom(&*entry);
     }
     wake_.notify_all();
+  }
+
+  // Under the lock.
+  bool fitsBudget(const ImageSize& size) const {
+    if (size.width > BitmapData::maxSide || size.height > BitmapData::maxSide) return false;
+    return static_cast<unsigned long long>(size.width * size.height * 4) <= budget_;
   }
 
   // Drops the least recently used ready pictures, other than `keep`, while
@@ -282,10 +359,15 @@ class DecodedPictures::Ahead {
   uint64_t uses_ = 0;
   bool busy_ = false;
   bool stopping_ = false;
+  Decoder decoder_;
   std::thread thread_;
 };
 
 std::shared_ptr<BitmapData> DecodedPictures::decodeFresh(const Bytes& bytes) { return BitmapData::decoded(bytes); }
+
+void DecodedPictures::setDecoder(Decoder decoder) { Ahead::shared().setDecoder(std::move(decoder)); }
+
+int DecodedPictures::takersWaiting() { return Ahead::shared().takersWaiting(); }
 
 void DecodedPictures::decodeFolderAhead(const std::string& fileInFolder) { Ahead::shared().decodeFolder(fileInFolder); }
 

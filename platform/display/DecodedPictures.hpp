@@ -17,12 +17,18 @@
 // fresh pages can cost as much as the decode), and it is decoded again
 // ahead, so that a picture shown again is ready again. What is held keeps
 // to a budget of pixel memory; a picture decoded past it makes room by
-// dropping the least recently used.
+// dropping the least recently used, and a picture whose header says it is
+// larger than the whole budget is not decoded ahead at all.
+//
+// Work done ahead never fails the game: a decode ahead that fails (out of
+// memory, say) is dropped, and the picture is decoded again when the game
+// asks for it, any error then reaching the game as from a decode of its own.
 //
 // Thread-safe.
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,7 +45,8 @@ class DecodedPictures {
   // first bytes), in the order of their names, for as long as the budget
   // has room, starting from the next pass of the application loop (the
   // pass that asks has work of its own). Later calls for the same folder do
-  // nothing.
+  // nothing, and so does a call for a folder that is not inside the working
+  // folder (staysInsideWorkingFolder).
   static void decodeFolderAhead(const std::string& fileInFolder);
 
   // Waits until nothing is left to decode, or until the deadline; whether
@@ -59,6 +66,13 @@ class DecodedPictures {
   // (waiting for it when it is being decoded), or else decoded now, as
   // fromBytes gives it; null when the bytes hold no picture.
   static std::shared_ptr<BitmapData> pictureOf(const Bytes& bytes);
+
+  // For tests: the decoder used on both threads in place of the picture
+  // decoder (null puts that back), and how many callers of pictureOf are
+  // waiting for a picture being decoded ahead.
+  using Decoder = std::function<std::shared_ptr<BitmapData>(const Bytes&)>;
+  static void setDecoder(Decoder decoder);
+  static int takersWaiting();
 
  private:
   class Ahead;

@@ -119,6 +119,21 @@ bool decodePng(const Bytes& bytes, int maxSide, long long maxPixels, const Pixel
   return true;
 }
 
+std::optional<ImageSize> pngSize(const Bytes& bytes) {
+  const auto read = std::make_unique<PngRead>();
+  read->data = bytes.data();
+  read->size = bytes.size();
+  read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngIgnoreWarning);
+  if (!read->png) return std::nullopt;
+  read->info = png_create_info_struct(read->png);
+  if (!read->info) return std::nullopt;
+  if (setjmp(png_jmpbuf(read->png))) return std::nullopt;
+  png_set_read_fn(read->png, read.get(), pngReadBytes);
+  png_set_keep_unknown_chunks(read->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_read_info(read->png, read->info);
+  return ImageSize{png_get_image_width(read->png, read->info), png_get_image_height(read->png, read->info)};
+}
+
 // --- JPEG --------------------------------------------------------------------
 
 // libjpeg hands its error manager to the handlers: the rest of the error
@@ -218,6 +233,21 @@ bool decodeJpeg(const Bytes& bytes, int maxSide, long long maxPixels, const Pixe
   return true;
 }
 
+std::optional<ImageSize> jpegSize(const Bytes& bytes) {
+  const auto read = std::make_unique<JpegRead>();
+  jpeg_decompress_struct& info = read->info;
+  info.err = jpeg_std_error(&read->errors.manager);
+  read->errors.manager.error_exit = jpegFail;
+  read->errors.manager.emit_message = jpegMessage;
+  read->errors.damaged = false;
+  if (setjmp(read->errors.jump)) return std::nullopt;
+  jpeg_create_decompress(&info);
+  read->created = true;
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return std::nullopt;
+  return ImageSize{info.image_width, info.image_height};
+}
+
 // --- PNG writing -------------------------------------------------------------
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
@@ -231,6 +261,12 @@ bool decodeImage(const Bytes& bytes, int maxSide, long long maxPixels, const Pix
   if (isPng(bytes)) return decodePng(bytes, maxSide, maxPixels, makeTarget);
   if (isJpeg(bytes)) return decodeJpeg(bytes, maxSide, maxPixels, makeTarget);
   return false;
+}
+
+std::optional<ImageSize> readImageSize(const Bytes& bytes) {
+  if (isPng(bytes)) return pngSize(bytes);
+  if (isJpeg(bytes)) return jpegSize(bytes);
+  return std::nullopt;
 }
 
 Bytes encodePngImage(const uint32_t* pixels, int width, int height, int strideInPixels) {

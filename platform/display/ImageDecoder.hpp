@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/core/Bytes.hpp"
 
@@ -32,6 +33,15 @@ using PixelTargetMaker = std::function<PixelTarget(int width, int height)>;
 // writing part of them, when the bytes hold no whole picture of an
 // acceptable size.
 bool decodeImage(const Bytes& bytes, int maxSide, long long maxPixels, const PixelTargetMaker& makeTarget);
+
+struct ImageSize {
+  long long width = 0;
+  long long height = 0;
+};
+
+// The size a PNG's or a JPEG's header gives, read without decoding a pixel;
+// none when the bytes hold neither or their header cannot be read.
+std::optional<ImageSize> readImageSize(const Bytes& bytes);
 
 // A PNG file of premultiplied ARGB32 rows.
 Bytes encodePngImage(const uint32_t* pixels, int width, int height, int strideInPixels);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "platform/assets/AssetTypes.hpp"
 #include "platform/bundle/AnimateLibrary.hpp"
 #include "platform/core/Error.hpp"
@@ -110,6 +114,92 @@ INSTANTIATE_TEST_SUITE_P(
                     "There is no TEXT asset with an ID of \"clips.json\""},
         FailureCase{"descriptionNotJson", zarvo_test::clipBundle("{\"symbols\": ]"),
                     "Invalid char 93 at position 12"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Each entry inflates to no more than the limit of its kind: a small
+// archive may unpack to any size.
+struct LimitCase {
+  const char* label;
+  std::function<platform::Bytes()> archive;
+  std::optional<std::string> error;  // none: the library loads
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.label; }
+
+class EntriesAtTheirLimits : public zarvo_test::BundleFixture, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(EntriesAtTheirLimits, LoadOrFailNamingTheEntry) {
+  addBundle("lib", GetParam().archive());
+  testing::internal::CaptureStdout();
+  const auto result = load("lib");
+  testing::internal::GetCapturedStdout();
+  if (GetParam().error) {
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(*result.error, *GetParam().error);
+  } else {
+    EXPECT_FALSE(result.error) << *result.error;
+    ASSERT_TRUE(result.library);
+    EXPECT_TRUE(Assets::exists(u"lib:", AssetTypes::MOVIE_CLIP));
+  }
+}
+
+constexpr std::uint32_t kTextLimit = 16u << 20;
+const std::string kDescription = R"({"root": 0, "symbols": [{"type": 5, "id": 1, "frames": [{}]}]})";
+const std::string kClipList = R"({"libraryType": "swf.exporters.animate.AnimateLibrary", "libraryArgs": ["clips.json"],
+  "assets": [{"id": "clips.json", "path": "clips.json", "type": "TEXT"}]})";
+
+// A description padded with spaces to `size` bytes, deflated, in a bundle
+// whose list gives it the type.
+platform::Bytes paddedDescription(std::uint32_t size, const std::string& type = "TEXT") {
+  std::string list = kClipList;
+  list.replace(list.find("\"TEXT\""), 6, "\"" + type + "\"");
+  return ZipWriter()
+      .add({.name = "library.json", .data = bytesOf(list)})
+      .addLong("clips.json", kDescription, " ", size - static_cast<std::uint32_t>(kDescription.size()))
+      .centralDirectory()
+      .bytes();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, EntriesAtTheirLimits,
+    ::testing::Values(
+        LimitCase{"descriptionOfTheTextLimit", [] { return paddedDescription(kTextLimit); }, std::nullopt},
+        LimitCase{"descriptionOverTheTextLimit", [] { return paddedDescription(kTextLimit + 1); },
+                  "The bundle entry \"clips.json\" is larger than 16 MiB"},
+        LimitCase{"binaryDescriptionOverTheTextLimit", [] { return paddedDescription(kTextLimit + 1, "BINARY"); },
+                  "The clip description \"clips.json\" is larger than 16 MiB"},
+        LimitCase{"storedAssetListOverItsLimit",
+                  [] {
+                    std::string list = kClipList;
+                    list.resize(16u << 20, ' ');
+                    list += ' ';
+                    return ZipWriter()
+                        .add({.name = "library.json", .data = bytesOf(list)})
+                        .add({.name = "clips.json", .data = bytesOf(kDescription)})
+                        .centralDirectory()
+                        .bytes();
+                  },
+                  "The bundle entry \"library.json\" is larger than 16 MiB"},
+        LimitCase{"assetListOfZerosOverItsLimit",
+                  [] {
+                    return ZipWriter()
+                        .addLong("library.json", "", std::string(1, '\0'), (16u << 20) + 1)
+                        .centralDirectory()
+                        .bytes();
+                  },
+                  "The bundle entry \"library.json\" is larger than 16 MiB"},
+        LimitCase{"damagedEntryTheListDoesNotName",
+                  [] {
+                    ZipWriter zip;
+                    zip.add({.name = "library.json", .data = bytesOf(kClipList)})
+                        .add({.name = "clips.json", .data = bytesOf(kDescription)});
+                    const std::size_t at = zip.bytes().size();
+                    zip.add({.name = "x", .data = bytesOf("words words words"), .deflated = true}).centralDirectory();
+                    platform::Bytes bytes = zip.bytes();
+                    bytes[at + 30 + 1] = 0xFF;  // a reserved block type
+                    return bytes;
+                  },
+                  "Invalid compressed data"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BundleLibrary, UnregisteredLibraryTypeWarns) {

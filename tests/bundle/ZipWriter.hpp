@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -77,6 +78,61 @@ class ZipWriter {
       u32(static_cast<std::uint32_t>(entry.data.size()));
     }
     return *this;
+  }
+
+  // A deflated entry of `head`, `count` times `fill`, then `tail`, deflated
+  // piece by piece: a small archive whose entry inflates to more than memory
+  // may hold.
+  ZipWriter& addLong(const std::string& name, const std::string& head, const std::string& fill, std::uint32_t count,
+                     const std::string& tail = "") {
+    z_stream stream{};
+    // Runs of one byte deflate quickly and as small with run-length matches.
+    const int strategy = fill.size() == 1 ? Z_RLE : Z_DEFAULT_STRATEGY;
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, strategy) != Z_OK) {
+      throw std::runtime_error("deflateInit2");
+    }
+    platform::Bytes body;
+    std::uint32_t crc = crc32(0, nullptr, 0);
+    std::uint32_t size = 0;
+    unsigned char out[65536];
+    const auto feed = [&](const platform::Bytes& piece, int flush) {
+      crc = crc32(crc, piece.data(), static_cast<uInt>(piece.size()));
+      size += static_cast<std::uint32_t>(piece.size());
+      stream.next_in = const_cast<Bytef*>(piece.data());
+      stream.avail_in = static_cast<uInt>(piece.size());
+      do {
+        stream.next_out = out;
+        stream.avail_out = sizeof out;
+        deflate(&stream, flush);
+        body.insert(body.end(), out, out + (sizeof out - stream.avail_out));
+      } while (stream.avail_out == 0);
+    };
+    feed(bytesOf(head), Z_NO_FLUSH);
+    // About a megabyte of whole copies at a time.
+    const std::uint32_t perPiece = std::max<std::uint32_t>(1, (1u << 20) / static_cast<std::uint32_t>(fill.size()));
+    std::string piece;
+    for (std::uint32_t i = 0; i < perPiece; ++i) piece += fill;
+    const platform::Bytes run = bytesOf(piece);
+    for (std::uint32_t left = count; left > 0;) {
+      const std::uint32_t now = std::min(left, perPiece);
+      feed(now == perPiece ? run : platform::Bytes(run.begin(), run.begin() + now * fill.size()), Z_NO_FLUSH);
+      left -= now;
+    }
+    feed(bytesOf(tail), Z_FINISH);
+    deflateEnd(&stream);
+    u32(0x04034B50);
+    u16(20);
+    u16(0);
+    u16(8);
+    u16(0);
+    u16(0);
+    u32(crc);
+    u32(static_cast<std::uint32_t>(body.size()));
+    u32(size);
+    u16(static_cast<std::uint16_t>(name.size()));
+    u16(0);
+    raw(bytesOf(name));
+    return raw(body);
   }
 
   // A central directory record that the reader must stop at, whatever follows.

@@ -2,11 +2,16 @@
 // file of it is read: what fromBytes gives from them is what a fresh decode
 // of the same bytes gives, a new picture every time; only pictures are
 // decoded, from the next pass on; the bytes decide (a changed file is
-// decoded afresh), and the memory held keeps to the budget. Large pictures,
-// which live in memory of their own, start clear and keep their pixels.
+// decoded afresh), and the memory held keeps to the budget, which a picture
+// larger than it never enters. A decode ahead that fails is dropped and the
+// picture decoded when asked for. Large pictures, which live in memory of
+// their own, start clear and keep their pixels.
+
+#include <zlib.h>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -14,14 +19,17 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Error.hpp"
 #include "platform/core/PassQueue.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/DecodedPictures.hpp"
 #include "platform/display/PixelMemory.hpp"
+#include "tests/display/TestPictures.hpp"
 
 using platform::BitmapData;
 using platform::Bytes;
@@ -73,6 +81,30 @@ void nextPass() {
 
 size_t pixelBytes(int width, int height) { return size_t(width) * height * 4; }
 
+// A PNG that is all header: its size, and image data that holds nothing.
+Bytes pngHeaderOnly(uint32_t width, uint32_t height) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto chunk = [&png](const char* type, const Bytes& data) {
+    const auto u32 = [&png](uint32_t v) {
+      for (int shift = 24; shift >= 0; shift -= 8) png.push_back(uint8_t(v >> shift));
+    };
+    u32(uint32_t(data.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    u32(uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+  };
+  Bytes header;
+  for (uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(uint8_t(v >> shift));
+  }
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+  chunk("IHDR", header);
+  chunk("IDAT", {});
+  chunk("IEND", {});
+  return png;
+}
+
 class DecodedPicturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,22 +112,30 @@ class DecodedPicturesTest : public ::testing::Test {
     DecodedPictures::clear();
     folder_ = std::filesystem::temp_directory_path() /
               ("zarvo-ahead-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
+    // The working folder is a folder of its own, with room beside it.
+    std::filesystem::create_directories(folder_ / "game");
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_ / "game");
   }
   void TearDown() override {
     DecodedPictures::clear();
+    DecodedPictures::setDecoder(nullptr);
     DecodedPictures::setBudget(48u << 20);
+    std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
 
+  // Writes the file at the path relative to the working folder (folders made
+  // as needed) and gives that path.
   std::string write(const std::string& name, const Bytes& bytes) {
-    const auto path = folder_ / name;
+    const std::filesystem::path path(name);
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path.string();
+    return name;
   }
 
-  std::filesystem::path folder_;
+  std::filesystem::path folder_, previous_;
 };
 
 TEST_F(DecodedPicturesTest, AFolderIsDecodedAheadOnceAndEachPictureTakenIsAFreshDecodeOfItsOwn) {
@@ -174,6 +214,149 @@ TEST_F(DecodedPicturesTest, TheBudgetKeepsTheFolderDecodeShortAndDropsTheLeastRe
   expectSamePicture(*BitmapData::fromBytes(pictures[0]), *BitmapData::fromBytes(pictures[0]));
   EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(32, 32));
 }
+
+TEST_F(DecodedPicturesTest, AFailingDecodeAheadIsDroppedAndThePictureIsDecodedWhenAsked) {
+  const Bytes a = pictureBytes(20, 10, 1), b = pictureBytes(12, 14, 2);
+  const auto freshA = BitmapData::fromBytes(a), freshB = BitmapData::fromBytes(b);
+  const std::string first = write("a.png", a);
+  write("b.png", b);
+  // The worker's decodes fail; the game's give the pictures.
+  std::atomic<int> aheadCalls = 0;
+  const std::thread::id game = std::this_thread::get_id();
+  DecodedPictures::setDecoder([&](const Bytes& bytes) -> std::shared_ptr<BitmapData> {
+    if (std::this_thread::get_id() == game) return (bytes == a ? freshA : freshB)->clone();
+    ++aheadCalls;
+    throw platform::Error("Cannot make a picture of 20 x 10 pixels: out of memory");
+  });
+  DecodedPictures::decodeFolderAhead(first);
+  nextPass();
+  EXPECT_EQ(aheadCalls, 2);
+  EXPECT_EQ(DecodedPictures::heldBytes(), 0u);
+  EXPECT_TRUE(pixelsOf(*BitmapData::fromBytes(a)) == pixelsOf(*freshA));
+  EXPECT_TRUE(pixelsOf(*BitmapData::fromBytes(b)) == pixelsOf(*freshB));
+}
+
+TEST_F(DecodedPicturesTest, APictureWaitedForWhileItsDecodeAheadFailsIsDecodedByTheOneWaiting) {
+  const Bytes a = pictureBytes(20, 10, 1);
+  const auto fresh = BitmapData::fromBytes(a);
+  const std::string path = write("a.png", a);
+  std::atomic<bool> started = false;
+  const std::thread::id game = std::this_thread::get_id();
+  DecodedPictures::setDecoder([&](const Bytes&) -> std::shared_ptr<BitmapData> {
+    if (std::this_thread::get_id() == game) return fresh->clone();
+    // Fails only once the game waits for it.
+    started = true;
+    while (DecodedPictures::takersWaiting() == 0) std::this_thread::yield();
+    throw platform::Error("Cannot make a picture of 20 x 10 pixels: out of memory");
+  });
+  DecodedPictures::decodeFolderAhead(path);
+  platform::PassQueue::beginPass();
+  platform::PassQueue::deliver();
+  while (!started) std::this_thread::yield();
+  const auto got = BitmapData::fromBytes(a);
+  ASSERT_NE(got, nullptr);
+  EXPECT_TRUE(pixelsOf(*got) == pixelsOf(*fresh));
+  settle();
+  EXPECT_EQ(DecodedPictures::heldBytes(), 0u);
+}
+
+TEST_F(DecodedPicturesTest, ADecodeThatFailsWhenTheGameAsksReachesTheGame) {
+  DecodedPictures::setDecoder([](const Bytes&) -> std::shared_ptr<BitmapData> {
+    throw platform::Error("Cannot make a picture of 20 x 10 pixels: out of memory");
+  });
+  EXPECT_THROW(BitmapData::fromBytes(pictureBytes(20, 10, 1)), platform::Error);
+}
+
+struct BudgetCase {
+  const char* name;
+  bool jpeg;
+  int width, height;
+  bool decodedAhead;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
+
+class PicturesOverTheBudget : public DecodedPicturesTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+// The budget is that of a 40 x 30 picture: one of its size is decoded ahead,
+// one a row larger is not, whatever else the budget holds.
+TEST_P(PicturesOverTheBudget, AreNotDecodedAhead) {
+  const BudgetCase& c = GetParam();
+  DecodedPictures::setBudget(pixelBytes(40, 30));
+  const Bytes bytes =
+      c.jpeg
+          ? testpictures::writeJpeg(
+                {.width = c.width, .height = c.height, .samples = [](int x, int y) { return std::vector<int>{x + y}; }})
+          : pictureBytes(c.width, c.height, 5);
+  const std::string path = write("a.pdat", bytes);
+  DecodedPictures::decodeFolderAhead(path);
+  nextPass();
+  EXPECT_EQ(DecodedPictures::heldBytes(), c.decodedAhead ? pixelBytes(c.width, c.height) : 0u);
+  const auto picture = BitmapData::fromBytes(bytes);
+  EXPECT_EQ(picture->width(), c.width);
+  EXPECT_EQ(picture->height(), c.height);
+  // Taken, a picture is decoded ahead again only if it fits.
+  settle();
+  EXPECT_EQ(DecodedPictures::heldBytes(), c.decodedAhead ? pixelBytes(c.width, c.height) : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PicturesOverTheBudget,
+                         ::testing::Values(BudgetCase{"pngOfTheBudget", false, 40, 30, true},
+                                           BudgetCase{"pngARowOver", false, 40, 31, false},
+                                           BudgetCase{"pngAColumnOver", false, 41, 30, false},
+                                           BudgetCase{"jpegOfTheBudget", true, 30, 40, true},
+                                           BudgetCase{"jpegARowOver", true, 30, 41, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DecodedPicturesTest, AHugePictureIsNeverHandedToTheDecoderAhead) {
+  std::atomic<int> aheadCalls = 0;
+  const std::thread::id game = std::this_thread::get_id();
+  DecodedPictures::setDecoder([&](const Bytes&) -> std::shared_ptr<BitmapData> {
+    if (std::this_thread::get_id() != game) ++aheadCalls;
+    return std::make_shared<BitmapData>(1, 1, true, 0);
+  });
+  // 16384 x 4096 pixels take 256 MiB, far over the budget of 48 MiB.
+  const std::string path = write("huge.pdat", pngHeaderOnly(16384, 4096));
+  write("small.pdat", pictureBytes(4, 4, 1));
+  DecodedPictures::decodeFolderAhead(path);
+  nextPass();
+  EXPECT_EQ(aheadCalls, 1);
+  EXPECT_EQ(DecodedPictures::heldBytes(), pixelBytes(1, 1));
+}
+
+struct FolderCase {
+  const char* name;
+  std::string file;  // from the working folder; "<outside>" stands for the absolute folder beside it
+  bool decodedAhead;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+class FoldersLookedThrough : public DecodedPicturesTest, public ::testing::WithParamInterface<FolderCase> {};
+
+// Only folders inside the working folder are decoded ahead, whatever name
+// leads to one.
+TEST_P(FoldersLookedThrough, AreTheWorkingFoldersOwn) {
+  std::string file = GetParam().file;
+  if (const auto at = file.find("<outside>"); at != std::string::npos) {
+    file.replace(at, 9, (folder_ / "outside").generic_string());
+  }
+  const Bytes picture = pictureBytes(8, 6, 4);
+  for (const char* place : {"sub/a.png", "../outside/a.png"}) write(place, picture);
+  std::filesystem::create_directory("other");
+  DecodedPictures::decodeFolderAhead(file);
+  nextPass();
+  EXPECT_EQ(DecodedPictures::heldBytes(), GetParam().decodedAhead ? pixelBytes(8, 6) : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FoldersLookedThrough,
+                         ::testing::Values(FolderCase{"subfolder", "sub/a.png", true},
+                                           FolderCase{"throughAnotherFolder", "other/../sub/a.png", true},
+                                           FolderCase{"outOfTheWorkingFolder", "../outside/a.png", false},
+                                           FolderCase{"outAndBackIn", "../game/sub/a.png", false},
+                                           FolderCase{"deepThenOut", "sub/../../outside/a.png", false},
+                                           FolderCase{"absolute", "<outside>/a.png", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PixelMemory, LargeMemoryStartsAsZerosAndIsAllUsable) {
   const size_t bytes = platform::PixelMemory::largeBytes + 12345;

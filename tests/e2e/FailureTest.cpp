@@ -6,6 +6,7 @@
 
 #include "platform/core/Bytes.hpp"
 #include "platform/display/BitmapData.hpp"
+#include "tools/content/Picture.hpp"
 
 namespace {
 
@@ -94,6 +95,24 @@ TEST_F(FailureTest, AFallingPictureThatCannotBeReadEndsTheProgramInInit) {
   EXPECT_TRUE(result.traced("[init]"));
   EXPECT_FALSE(result.traced("[SecneLoading_ok]"));
   EXPECT_NE(result.err.find("rain.pdat"), std::string::npos) << result.err;
+}
+
+TEST_F(FailureTest, AStoryPictureOutsideTheWorkingFolderEndsTheProgramNamingTheEvent) {
+  content::MinimalGame setup;
+  setup.story = "first=Hello.&first_img=../../../../outside&second=Next.&qst=Yes,No";
+  writeGame(setup);
+  // The picture is there, beside the working folder.
+  const auto png = content::solidPng(8, 8, 0xFF00FF00);
+  std::ofstream(dir() / "outside.pdat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  const auto result =
+      play({"--passes", "170", "--script", script("70 click 400 300\n100 click 400 300\n130 click 400 300\n")});
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_TRUE(result.traced("MyEvent[ReadEvent]id=first,imgFile=../../../../outside")) << result.out;
+  EXPECT_NE(
+      result.err.find("Story event \"first\": the picture \"../../../../outside\" lies outside the working folder"),
+      std::string::npos)
+      << result.err;
 }
 
 TEST_F(FailureTest, AnUnknownPictureEffectTypeEndsTheProgramInInit) {

@@ -10,6 +10,7 @@ using platform::String;
 using storyfixture::StoryFixture;
 using storyfixture::Traces;
 using storyfixture::utf8;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -52,6 +53,69 @@ TEST_F(ReaderTest, EventPictureShownOrHidden) {
   event->ReadEvent(u"c");  // a picture record without "=" names "null"
   EXPECT_TRUE(event->myImage->visible());
   EXPECT_EQ(event->myImage->myImageBitmap->bitmapData()->width(), 30);
+}
+
+// A picture the story names is read from the folder of the current set; a
+// name that leads out of the working folder is refused with the event that
+// names it, on every system alike.
+struct PictureNameCase {
+  const char* what;
+  std::string name;
+  bool allowed;
+  friend void PrintTo(const PictureNameCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class PictureNameTest : public StoryFixture, public ::testing::WithParamInterface<PictureNameCase> {};
+
+TEST_P(PictureNameTest, StaysInsideTheWorkingFolder) {
+  const PictureNameCase& c = GetParam();
+  const String name = platform::fromUtf8(c.name);
+  if (c.allowed) {
+    const auto file = (folder / "data/img/0" / (c.name + ".pdat")).lexically_normal();
+    fs::create_directories(file.parent_path());
+    const platform::Bytes png = platform::BitmapData(50, 40, true, 0xFF336699).encodePng();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    startStory(u"a=one&a_img=" + name);
+    EXPECT_TRUE(event->myImage->visible());
+    EXPECT_EQ(event->myImage->myImageBitmap->bitmapData()->width(), 50);
+    return;
+  }
+  try {
+    startStory(u"a=one&a_img=" + name);
+    FAIL() << "no error";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.text(), u"Story event \"a\": the picture \"" + name + u"\" lies outside the working folder");
+  }
+}
+
+const PictureNameCase pictureNameCases[] = {
+    {"plainName", "room", true},
+    {"subfolder", "sub/room", true},
+    {"dotSegments", "./sub/./room", true},
+    {"anotherSetsFolder", "../1/room", true},
+    {"outOfTheWorkingFolder", "../../../../room", false},
+    {"deepThenOut", "sub/../../../../../room", false},
+    {"backslashesOut", "..\\..\\..\\..\\room", false},
+    {"absolute", "/tmp/room", false},
+    {"rootedWithABackslash", "\\tmp\\room", false},
+    {"drive", "C:\\room", false},
+    {"driveRelative", "C:room", false},
+    {"networkPath", "\\\\server\\share\\room", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, PictureNameTest, ::testing::ValuesIn(pictureNameCases),
+                         [](const ::testing::TestParamInfo<PictureNameCase>& info) { return info.param.what; });
+
+TEST_F(ReaderTest, CrossFadeToAPictureOutsideTheWorkingFolderIsRefused) {
+  addPicture("a", 20, 20);
+  startStory(u"e=go\n\n>move:a:../../../../b\n\nafter");
+  typeAll();
+  try {
+    click();
+    FAIL() << "no error";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.text(), u"Story event \"e\": the picture \"../../../../b\" lies outside the working folder");
+  }
 }
 
 TEST_F(ReaderTest, RestartResetsThePositionButNotTheScore) {
