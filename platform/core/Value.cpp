@@ -48,6 +48,35 @@ std::optional<int> readDigits(std::u16string_view text, size_t i, bool negative,
 
 }  // namespace
 
+RecordBuilder::RecordBuilder() : places_(0, KeyHash{this}, KeyEqual{this}) {}
+
+std::size_t RecordBuilder::KeyHash::operator()(std::size_t place) const {
+  return std::hash<std::string>()(builder->members_[place].first);
+}
+
+bool RecordBuilder::KeyEqual::operator()(std::size_t a, std::size_t b) const {
+  return builder->members_[a].first == builder->members_[b].first;
+}
+
+void RecordBuilder::set(std::string key, Value value) {
+  members_.emplace_back(std::move(key), std::move(value));
+  const auto [place, added] = places_.insert(members_.size() - 1);
+  if (added) return;
+  members_[*place].second = std::move(members_.back().second);
+  members_.pop_back();
+}
+
+Value RecordBuilder::take() {
+  Value record = Value::object();
+  auto& members = record.get_ref<Value::object_t&>();
+  members.reserve(members_.size());
+  // Straight onto the end: the record's own insert would search every key.
+  for (auto& [key, value] : members_) members.emplace_back(std::move(key), std::move(value));
+  places_.clear();
+  members_.clear();
+  return record;
+}
+
 String textForm(const Value& value) {
   switch (value.type()) {
     case Value::value_t::null: return u"null";

@@ -3,6 +3,9 @@
 // game turns them into integers, texts and number lists.
 
 #include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +15,34 @@
 namespace platform {
 
 using Value = nlohmann::ordered_json;
+
+// Builds a record key by key in time linear in its size (the record's own
+// lookup by key is a search through its keys in order). A key given again
+// keeps the place of its first appearance and takes the later value, as
+// assigning to the record by key does.
+class RecordBuilder {
+ public:
+  RecordBuilder();
+
+  void set(std::string key, Value value);
+  // The record; the builder is empty after it.
+  Value take();
+
+ private:
+  // The members are kept apart until the record is made, so that their keys
+  // move (the record's keys are constant and would be copied on growth).
+  std::vector<std::pair<std::string, Value>> members_;
+  // The members' places, found by the members' own keys.
+  struct KeyHash {
+    const RecordBuilder* builder;
+    std::size_t operator()(std::size_t place) const;
+  };
+  struct KeyEqual {
+    const RecordBuilder* builder;
+    bool operator()(std::size_t a, std::size_t b) const;
+  };
+  std::unordered_set<std::size_t, KeyHash, KeyEqual> places_;
+};
 
 // Text form of any value: a text is itself, null "null", true and false
 // "true" and "false", numbers as numberText, lists "[a,b]", records
