@@ -129,6 +129,8 @@ struct RecordCase {
   const char* read;  // the value written out as JSON
 };
 
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
 class SerializedRecordTest : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(SerializedRecordTest, KeepsTheTextsOrderAndTheLastValueOfARepeatedKey) {

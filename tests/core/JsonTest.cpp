@@ -131,6 +131,8 @@ struct RecordCase {
   const char* read;  // the parsed value written out again
 };
 
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
 class JsonRecordTest : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(JsonRecordTest, KeepsTheFilesOrderAndTheLastValueOfARepeatedKey) {
