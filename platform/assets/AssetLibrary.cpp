@@ -76,7 +76,7 @@ std::optional<Bytes> AssetLibrary::readEntryFile(const Entry& entry, FileKind ki
   auto contents = readFileOfKind(toUtf8(*entry.path), kind);
   if (!contents.refusal.empty()) {
     const String refused = refusedText(*entry.path, contents.refusal);
-    if (kind != FileKind::Sound) throw Error(refused);
+    if (kind != FileKind::Sound && kind != FileKind::Font) throw Error(refused);
     trace(refused);
     return std::nullopt;
   }

@@ -107,8 +107,8 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
  protected:
   // The whole file of the entry, or nothing when it cannot be read or is
   // empty. A file refused as not regular or too large for its kind raises
-  // "Cannot load file: " + path + ": " + why; a sound is not raised for but
-  // traced, and plays as no sound, as a missing one does.
+  // "Cannot load file: " + path + ": " + why; a sound or a font is not raised
+  // for but traced, and is left out, as a missing one is.
   std::optional<Bytes> readEntryFile(const Entry& entry, FileKind kind) const;
   // The symbol's bytes (getBytes), read from its file as a file of the kind.
   std::optional<Bytes> bytesOf(const String& symbol, FileKind kind);

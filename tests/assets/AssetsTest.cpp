@@ -113,6 +113,26 @@ TEST_F(AssetsTest, MissingOrEmptyFilesGiveNothingWithoutError) {
   EXPECT_EQ(Assets::getSound(u"data/silent.ogg"), nullptr);
 }
 
+// A folder in place of a file is refused: a text, a picture or bytes end with
+// an error naming the file; a sound or a font is traced and left out, as a
+// missing one is.
+TEST_F(AssetsTest, AFileThatIsNotRegularIsRefusedByKind) {
+  for (const char* file : {"data/all.dat", "data/rain.pdat", "data/bin.dat", "data/se.ogg", "data/pen.ttf"}) {
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file);
+  }
+  EXPECT_EQ(errorOf([] { Assets::getText(u"data/all.dat"); }), "Cannot load file: ./data/all.dat: not a regular file");
+  EXPECT_EQ(errorOf([] { Assets::getBitmapData(u"data/rain.pdat", true); }),
+            "Cannot load file: ./data/rain.pdat: not a regular file");
+  EXPECT_EQ(errorOf([] { Assets::getBytes(u"data/bin.dat"); }), "Cannot load file: ./data/bin.dat: not a regular file");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Assets::getSound(u"data/se.ogg", true), nullptr);
+  EXPECT_EQ(Assets::getFont(u"data/pen.ttf", true), nullptr);
+  const std::string traced = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(traced.find(": Cannot load file: ./data/se.ogg: not a regular file\n"), std::string::npos) << traced;
+  EXPECT_NE(traced.find(": Cannot load file: ./data/pen.ttf: not a regular file\n"), std::string::npos) << traced;
+}
+
 TEST_F(AssetsTest, TextsAreDecodedAsUtf8IntoUtf16Units) {
   EXPECT_EQ(Assets::getText(u"data/kana.dat"), u"\u3042\U0001F600");
   EXPECT_EQ(Assets::getText(u"data/kana.dat")->size(), 3u);
