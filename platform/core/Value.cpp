@@ -1,5 +1,6 @@
 #include "platform/core/Value.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cctype>
@@ -48,22 +49,29 @@ std::optional<int> readDigits(std::u16string_view text, size_t i, bool negative,
 
 }  // namespace
 
-RecordBuilder::RecordBuilder() : places_(0, KeyHash{this}, KeyEqual{this}) {}
-
-std::size_t RecordBuilder::KeyHash::operator()(std::size_t place) const {
-  return std::hash<std::string>()(builder->members_[place].first);
-}
-
-bool RecordBuilder::KeyEqual::operator()(std::size_t a, std::size_t b) const {
-  return builder->members_[a].first == builder->members_[b].first;
-}
-
 void RecordBuilder::set(std::string key, Value value) {
+  // At most half full, so that a probe ends soon at an empty slot.
+  if ((members_.size() + 1) * 2 > slots_.size()) {
+    std::vector<Slot> grown(std::max<std::size_t>(16, slots_.size() * 2));
+    for (const Slot& slot : slots_) {
+      if (slot.place == 0) continue;
+      std::size_t at = slot.hash & (grown.size() - 1);
+      while (grown[at].place != 0) at = (at + 1) & (grown.size() - 1);
+      grown[at] = slot;
+    }
+    slots_ = std::move(grown);
+  }
+  const std::size_t hash = std::hash<std::string>()(key);
+  std::size_t at = hash & (slots_.size() - 1);
+  for (; slots_[at].place != 0; at = (at + 1) & (slots_.size() - 1)) {
+    auto& member = members_[slots_[at].place - 1];
+    if (slots_[at].hash == hash && member.first == key) {
+      member.second = std::move(value);
+      return;
+    }
+  }
   members_.emplace_back(std::move(key), std::move(value));
-  const auto [place, added] = places_.insert(members_.size() - 1);
-  if (added) return;
-  members_[*place].second = std::move(members_.back().second);
-  members_.pop_back();
+  slots_[at] = Slot{hash, members_.size()};
 }
 
 Value RecordBuilder::take() {
@@ -72,7 +80,7 @@ Value RecordBuilder::take() {
   members.reserve(members_.size());
   // Straight onto the end: the record's own insert would search every key.
   for (auto& [key, value] : members_) members.emplace_back(std::move(key), std::move(value));
-  places_.clear();
+  slots_.clear();
   members_.clear();
   return record;
 }

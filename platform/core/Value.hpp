@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,8 +21,6 @@ using Value = nlohmann::ordered_json;
 // assigning to the record by key does.
 class RecordBuilder {
  public:
-  RecordBuilder();
-
   void set(std::string key, Value value);
   // The record; the builder is empty after it.
   Value take();
@@ -32,16 +29,13 @@ class RecordBuilder {
   // The members are kept apart until the record is made, so that their keys
   // move (the record's keys are constant and would be copied on growth).
   std::vector<std::pair<std::string, Value>> members_;
-  // The members' places, found by the members' own keys.
-  struct KeyHash {
-    const RecordBuilder* builder;
-    std::size_t operator()(std::size_t place) const;
+  // The members' places by their keys' hashes, open addressing: a slot holds
+  // a key's hash and its member's place + 1 (0 for an empty slot).
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t place = 0;
   };
-  struct KeyEqual {
-    const RecordBuilder* builder;
-    bool operator()(std::size_t a, std::size_t b) const;
-  };
-  std::unordered_set<std::size_t, KeyHash, KeyEqual> places_;
+  std::vector<Slot> slots_;
 };
 
 // Text form of any value: a text is itself, null "null", true and false
