@@ -221,7 +221,8 @@ std::shared_ptr<MovieClip> Assets::getMovieClip(const String& id) {
   auto [name, symbol] = splitId(id);
   auto library = libraryOrFail(name);
   // The clip builder's texts name no library.
-  auto clip = whileReading(u"library \"" + name + u"\"", [&] { return library->getMovieClip(symbol); });
+  auto clip = whileReading(u"library \"" + name + u"\"",
+                           [&library, &clipSymbol = symbol] { return library->getMovieClip(clipSymbol); });
   if (!clip) throw Error(errorText(u"There is no MovieClip asset with an ID of " + quoted(id)));
   return clip;
 }
