@@ -1,5 +1,7 @@
 #include "platform/assets/Assets.hpp"
 
+#include <algorithm>
+
 #include "AssetFixture.hpp"
 #include "platform/assets/AssetTypes.hpp"
 
@@ -246,6 +248,24 @@ class ClipLibrary : public AssetLibrary {
 };
 
 class MovieClipTest : public AssetFolder {};
+
+// A clip that cannot be built: its error names no library.
+class BrokenClipLibrary : public AssetLibrary {
+ public:
+  std::shared_ptr<MovieClip> getMovieClip(const String&) override {
+    throw Error(u"Cannot build clip: sprite 3 places itself");
+  }
+};
+
+TEST_F(MovieClipTest, AClipThatCannotBeBuiltTracesItsLibraryOnceBeforeTheError) {
+  Assets::registerLibrary(u"GameStage", std::make_shared<BrokenClipLibrary>());
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(errorOf([] { Assets::getMovieClip(u"GameStage:"); }), "Cannot build clip: sprite 3 places itself");
+  const std::string traced = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(traced.starts_with("platform/assets/Assets.cpp:")) << traced;
+  EXPECT_TRUE(traced.ends_with(": Error reading library \"GameStage\"\n")) << traced;
+  EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), 1) << traced;
+}
 
 TEST_F(MovieClipTest, EveryRequestGetsANewClipFromTheNamedLibrary) {
   auto library = std::make_shared<ClipLibrary>();
