@@ -61,8 +61,11 @@ Main::~Main() {
 void Main::construct() {
   platform::trace(u"sound");
 
-  infoStr = platform::trim(platform::Assets::getText(data_dir + id + u".dat").value_or(String()));
-  cstr = platform::parseJson(infoStr);
+  const String infoPath = data_dir + id + u".dat";
+  cstr = platform::whileReading(infoPath, [&] {
+    infoStr = platform::trim(platform::Assets::getText(infoPath).value_or(String()));
+    return platform::parseJson(infoStr);
+  });
   platform::trace(u"infomation");
 
   for (const auto& key : requiredKeys) {
@@ -187,7 +190,8 @@ void Main::init() {
   const uint32_t text_color =
       textColorValue ? static_cast<uint32_t>(platform::toParsedInteger(*textColorValue).value_or(0)) : 0xFF000000u;
   const int text_size = integer(u"text_size", 24);
-  const auto story = platform::Assets::getText(data_dir + u"all.dat");
+  const String storyPath = data_dir + u"all.dat";
+  const auto story = platform::whileReading(storyPath, [&] { return platform::Assets::getText(storyPath); });
 
   std::optional<String> qst_type;
   if (auto value = read(u"qst_type")) qst_type = platform::toText(*value);

@@ -7,6 +7,7 @@
 
 #include "platform/core/Bytes.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/SystemFiles.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/DecodedPictures.hpp"
 
@@ -17,16 +18,20 @@ namespace {
 std::filesystem::path fileSystemPath(const String& path) { return std::filesystem::path(platform::toUtf8(path)); }
 
 // The whole file; a file that cannot be read (a folder among them) raises
-// the error the game shows.
-platform::Bytes fileContents(const String& path) {
-  std::optional<platform::Bytes> bytes;
+// the error the game shows, with the reason when the file was refused.
+platform::Bytes fileContents(const String& path, platform::FileKind kind) {
+  platform::FileContents contents;
   try {
-    bytes = platform::readFileBytes(platform::toUtf8(path));
+    contents = platform::readFileOfKind(platform::toUtf8(path), kind);
   } catch (const std::exception&) {
-    bytes.reset();
+    contents.bytes.reset();
   }
-  if (!bytes) throw platform::Error(u"file_contents: " + path);
-  return std::move(*bytes);
+  if (!contents.bytes) {
+    String text = u"file_contents: " + path;
+    if (!contents.refusal.empty()) text += u": " + platform::fromUtf8(contents.refusal);
+    throw platform::Error(text);
+  }
+  return std::move(*contents.bytes);
 }
 
 String errorText(const std::exception& failure) {
@@ -40,7 +45,8 @@ std::shared_ptr<platform::BitmapData> SaveAndLoad::getImage(const String& path) 
   // The pictures beside this one are likely next: they are decoded ahead,
   // and the decode below takes them ready when their turn comes.
   platform::DecodedPictures::decodeFolderAhead(platform::toUtf8(path));
-  return platform::BitmapData::fromBytes(fileContents(path));
+  return platform::whileReading(
+      path, [&] { return platform::BitmapData::fromBytes(fileContents(path, platform::FileKind::Picture)); });
 }
 
 void SaveAndLoad::CheckDir2Make4path(const String& path) {
@@ -91,7 +97,7 @@ void SaveAndLoad::Save(const String& name, const String& text) {
 String SaveAndLoad::Load(const String& name) {
   const String path = _saveDir + name + _saveExp;
   if (!CheckFile(path)) return u"";
-  const platform::Bytes bytes = fileContents(path);
+  const platform::Bytes bytes = fileContents(path, platform::FileKind::Text);
   return platform::fromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

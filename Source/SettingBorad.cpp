@@ -66,8 +66,9 @@ SettingBorad::SettingBorad(Main* owner, const std::optional<String>& boardName, 
   const String name = boardName.value_or(String());
   MY_ID = MY_ID + u"[" + name + u"]";
 
-  SettingInfo = platform::parseJson(
-      platform::Assets::getText(myMain->getDataDir() + u"settingBord" + name + u".dat").value_or(String()));
+  const String layoutPath = myMain->getDataDir() + u"settingBord" + name + u".dat";
+  SettingInfo = platform::whileReading(
+      layoutPath, [&] { return platform::parseJson(platform::Assets::getText(layoutPath).value_or(String())); });
   SettingBorad_bitmapData = SaveAndLoad::getImage(myMain->getDataDir() + u"settingBord" + name + u".png");
   SettingCursol_bitmapData = SaveAndLoad::getImage(myMain->getDataDir() + u"settingChoice" + name + u".png");
 

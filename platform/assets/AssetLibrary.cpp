@@ -5,6 +5,7 @@
 #include "platform/assets/AssetTypes.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/PassQueue.hpp"
+#include "platform/core/Trace.hpp"
 
 namespace platform {
 
@@ -19,6 +20,19 @@ template <class Map>
 auto findIn(const Map& map, const String& key) -> const typename Map::mapped_type* {
   const auto found = map.find(key);
   return found == map.end() ? nullptr : &found->second;
+}
+
+// The kind of file an asset type reads, for its size limit.
+FileKind kindOf(const String& type) {
+  if (type == AssetTypes::TEXT) return FileKind::Text;
+  if (type == AssetTypes::IMAGE) return FileKind::Picture;
+  if (type == AssetTypes::SOUND || type == AssetTypes::MUSIC) return FileKind::Sound;
+  if (type == AssetTypes::FONT) return FileKind::Font;
+  return FileKind::Other;
+}
+
+String refusedText(const String& path, const std::string& refusal) {
+  return fromUtf8(refusedFileText(toUtf8(path), refusal));
 }
 
 }  // namespace
@@ -57,14 +71,22 @@ bool AssetLibrary::exists(const String& symbol, const std::optional<String>& typ
   return found && AssetTypes::answers(found->type, type);
 }
 
-std::optional<Bytes> AssetLibrary::readEntryFile(const Entry& entry) const {
+std::optional<Bytes> AssetLibrary::readEntryFile(const Entry& entry, FileKind kind) const {
   if (!entry.path) return std::nullopt;
-  auto bytes = readFileBytes(toUtf8(*entry.path));
-  if (!bytes || bytes->empty()) return std::nullopt;
-  return bytes;
+  auto contents = readFileOfKind(toUtf8(*entry.path), kind);
+  if (!contents.refusal.empty()) {
+    const String refused = refusedText(*entry.path, contents.refusal);
+    if (kind != FileKind::Sound && kind != FileKind::Font) throw Error(refused);
+    trace(refused);
+    return std::nullopt;
+  }
+  if (!contents.bytes || contents.bytes->empty()) return std::nullopt;
+  return std::move(contents.bytes);
 }
 
-std::optional<Bytes> AssetLibrary::getBytes(const String& symbol) {
+std::optional<Bytes> AssetLibrary::getBytes(const String& symbol) { return bytesOf(symbol, FileKind::Other); }
+
+std::optional<Bytes> AssetLibrary::bytesOf(const String& symbol, FileKind kind) {
   if (const Bytes* cached = cachedBytes(symbol)) return *cached;
   if (const String* text = cachedText(symbol)) {
     const std::string utf8 = toUtf8(*text);
@@ -76,7 +98,7 @@ std::optional<Bytes> AssetLibrary::getBytes(const String& symbol) {
     if (assetClass->bytes) return assetClass->bytes();
     return std::nullopt;
   }
-  return readEntryFile(*found);
+  return readEntryFile(*found, kind);
 }
 
 std::optional<String> AssetLibrary::getText(const String& symbol) {
@@ -84,7 +106,7 @@ std::optional<String> AssetLibrary::getText(const String& symbol) {
   if (const AssetClass* assetClass = classOf(entry(symbol)); assetClass && assetClass->text) {
     return assetClass->text();
   }
-  const auto bytes = getBytes(symbol);
+  const auto bytes = bytesOf(symbol, FileKind::Text);
   if (!bytes) return std::nullopt;
   return fromUtf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
@@ -94,7 +116,7 @@ std::shared_ptr<BitmapData> AssetLibrary::getImage(const String& symbol) {
   if (const AssetClass* assetClass = classOf(entry(symbol))) {
     return assetClass->image ? assetClass->image() : nullptr;
   }
-  const auto bytes = getBytes(symbol);
+  const auto bytes = bytesOf(symbol, FileKind::Picture);
   if (!bytes || !assetDecoders().image) return nullptr;
   return assetDecoders().image(*bytes);
 }
@@ -109,7 +131,7 @@ std::shared_ptr<Font> AssetLibrary::getFont(const String& symbol) {
   if (decoders.fontFromFile && found && found->path && !cachedBytes(symbol) && !cachedText(symbol)) {
     return decoders.fontFromFile(toUtf8(*found->path));
   }
-  const auto bytes = getBytes(symbol);
+  const auto bytes = bytesOf(symbol, FileKind::Font);
   if (!bytes || !decoders.font) return nullptr;
   return decoders.font(*bytes);
 }
@@ -119,7 +141,7 @@ std::shared_ptr<Sound> AssetLibrary::getSound(const String& symbol) {
   if (const AssetClass* assetClass = classOf(entry(symbol))) {
     return assetClass->sound ? assetClass->sound() : nullptr;
   }
-  const auto bytes = getBytes(symbol);
+  const auto bytes = bytesOf(symbol, FileKind::Sound);
   if (!bytes || !assetDecoders().sound) return nullptr;
   return assetDecoders().sound(*bytes);
 }
@@ -177,7 +199,11 @@ void AssetLibrary::loadAsset(const String& symbol) {
     const std::string utf8 = toUtf8(*text);
     bytes = Bytes(utf8.begin(), utf8.end());
   } else {
-    if (found->path) bytes = readFileBytes(toUtf8(*found->path));
+    if (found->path) {
+      auto contents = readFileOfKind(toUtf8(*found->path), kindOf(type));
+      if (!contents.refusal.empty()) throw Error(refusedText(*found->path, contents.refusal));
+      bytes = std::move(contents.bytes);
+    }
     if (!bytes) throw Error(u"Cannot load file: " + found->path.value_or(u"null"));
   }
 

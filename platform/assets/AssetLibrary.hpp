@@ -26,6 +26,7 @@
 #include "platform/assets/Future.hpp"
 #include "platform/core/Bytes.hpp"
 #include "platform/core/String.hpp"
+#include "platform/core/SystemFiles.hpp"
 
 namespace platform {
 
@@ -105,8 +106,12 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
 
  protected:
   // The whole file of the entry, or nothing when it cannot be read or is
-  // empty.
-  std::optional<Bytes> readEntryFile(const Entry& entry) const;
+  // empty. A file refused as not regular or too large for its kind raises
+  // "Cannot load file: " + path + ": " + why; a sound or a font is not raised
+  // for but traced, and is left out, as a missing one is.
+  std::optional<Bytes> readEntryFile(const Entry& entry, FileKind kind) const;
+  // The symbol's bytes (getBytes), read from its file as a file of the kind.
+  std::optional<Bytes> bytesOf(const String& symbol, FileKind kind);
 
   std::map<String, Entry> entries_;
   std::vector<String> order_;  // symbols in the order they were first entered

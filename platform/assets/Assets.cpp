@@ -8,6 +8,8 @@
 #include "platform/assets/LibraryTypes.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/PassQueue.hpp"
+#include "platform/core/SystemFiles.hpp"
+#include "platform/core/Trace.hpp"
 
 namespace platform {
 
@@ -82,17 +84,36 @@ using Promised = Promise<std::shared_ptr<AssetLibrary>>;
 
 Value failure(const String& text) { return Value(toUtf8(text)); }
 
+// The file a library is read from, and why it was refused, if it was.
+struct LibrarySource {
+  String file;
+  std::string refusal;
+};
+
+// One trace line before a failed load goes on to the game, naming what was
+// being read, where the load's own text ("Invalid Zip Data", "Invalid char 34
+// at position 7") names no library, or the file was refused (and why).
+void traceFailedLoad(const String& name, const LibrarySource& source, const String& failure) {
+  if (source.refusal.empty() && failure.find(quoted(name)) != String::npos) return;
+  String line = u"Error reading library " + quoted(name);
+  if (!source.file.empty()) line += u" from " + source.file;
+  if (!source.refusal.empty()) line += u": " + fromUtf8(source.refusal);
+  trace(line);
+}
+
 // Reads the library's file and makes the library; a failure is the load's
 // text.
-std::shared_ptr<AssetLibrary> makeLibrary(const String& name) {
+std::shared_ptr<AssetLibrary> makeLibrary(const String& name, LibrarySource& source) {
   Registry& state = registry();
   const String unreadable = u"There is no asset library with an ID of " + quoted(name);
 
   if (const auto bundle = state.bundlePaths.find(name); bundle != state.bundlePaths.end()) {
-    const auto archive = readFileBytes(toUtf8(bundle->second));
-    if (!archive) throw Error(unreadable);
+    source.file = bundle->second;
+    auto archive = readFileOfKind(toUtf8(bundle->second), FileKind::Bundle);
+    source.refusal = archive.refusal;
+    if (!archive.bytes) throw Error(unreadable);
     if (!state.bundleReader) throw Error(u"Cannot load bundle for library " + quoted(name));
-    auto library = state.bundleReader(name, *archive);
+    auto library = state.bundleReader(name, *archive.bytes);
     if (!library) throw Error(u"Cannot open library " + quoted(name));
     return library;
   }
@@ -113,9 +134,12 @@ std::shared_ptr<AssetLibrary> makeLibrary(const String& name) {
     folder = AssetPath::folderOf(path);
   }
 
-  const auto bytes = readFileBytes(toUtf8(path));
-  if (!bytes) throw Error(unreadable);
-  const String text = fromUtf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  source.file = path;
+  const auto contents = readFileOfKind(toUtf8(path), FileKind::Text);
+  source.refusal = contents.refusal;
+  if (!contents.bytes) throw Error(unreadable);
+  const Bytes& bytes = *contents.bytes;
+  const String text = fromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   const auto manifest = AssetManifest::parse(text, folder);
   if (!manifest) throw Error(u"Cannot parse asset manifest for library " + quoted(name));
 
@@ -133,8 +157,9 @@ std::shared_ptr<AssetLibrary> makeLibrary(const String& name) {
 void runLibraryLoad(const String& name, const Promised& promise) {
   std::shared_ptr<AssetLibrary> library;
   std::optional<String> failed;
+  LibrarySource source;
   try {
-    library = makeLibrary(name);
+    library = makeLibrary(name, source);
   } catch (const Error& error) {
     failed = error.text();
   } catch (const std::exception& error) {
@@ -143,14 +168,19 @@ void runLibraryLoad(const String& name, const Promised& promise) {
   // Handlers run outside the guard, so the game's own errors are not turned
   // into load failures.
   if (failed) {
+    traceFailedLoad(name, source, *failed);
     promise.fail(failure(*failed));
     return;
   }
   Assets::registerLibrary(name, library);
+  source.refusal.clear();
   library->load()
       .onProgress([promise](std::int64_t loaded, std::int64_t total) { promise.progress(loaded, total); })
       .onComplete([promise](const std::shared_ptr<AssetLibrary>& loaded) { promise.complete(loaded); })
-      .onError([promise](const Value& error) { promise.fail(error); });
+      .onError([promise, name, source](const Value& error) {
+        traceFailedLoad(name, source, error.is_string() ? fromUtf8(error.get<std::string>()) : String());
+        promise.fail(error);
+      });
 }
 
 }  // namespace
@@ -190,7 +220,9 @@ std::shared_ptr<Sound> Assets::getSound(const String& id, bool useCache) {
 std::shared_ptr<MovieClip> Assets::getMovieClip(const String& id) {
   auto [name, symbol] = splitId(id);
   auto library = libraryOrFail(name);
-  auto clip = library->getMovieClip(symbol);
+  // The clip builder's texts name no library.
+  auto clip = whileReading(u"library \"" + name + u"\"",
+                           [&library, &clipSymbol = symbol] { return library->getMovieClip(clipSymbol); });
   if (!clip) throw Error(errorText(u"There is no MovieClip asset with an ID of " + quoted(id)));
   return clip;
 }

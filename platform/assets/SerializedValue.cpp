@@ -143,16 +143,17 @@ class SerializedReader {
 
   // Pairs of a text key and a value up to the letter "g".
   Value fields(int depth) {
-    Value object = Value::object();
+    RecordBuilder object;
     while (true) {
       if (pos_ >= text_.size()) throw Error("Invalid object");
       if (peek() == 'g') {
         ++pos_;
-        return object;
+        return object.take();
       }
       Value key = value(depth + 1);
       if (!key.is_string()) throw Error("Invalid object key");
-      object[key.get<std::string>()] = value(depth + 1);
+      Value field = value(depth + 1);
+      object.set(std::move(key.get_ref<std::string&>()), std::move(field));
     }
   }
 
@@ -219,26 +220,27 @@ class SerializedReader {
       }
       case 'b': {  // string-keyed map
         const size_t index = openContainer();
-        Value map = Value::object();
+        RecordBuilder map;
         while (peek() != 'h') {
           Value key = value(depth + 1);
           if (!key.is_string()) throw Error("Invalid object key");
-          map[key.get<std::string>()] = value(depth + 1);
+          Value field = value(depth + 1);
+          map.set(std::move(key.get_ref<std::string&>()), std::move(field));
         }
         ++pos_;
-        return closeContainer(index, std::move(map));
+        return closeContainer(index, map.take());
       }
       case 'q': {  // integer-keyed map
         const size_t index = openContainer();
-        Value map = Value::object();
+        RecordBuilder map;
         char16_t c = next();
         while (c == ':') {
           const std::int64_t key = readDigits();
-          map[std::to_string(key)] = value(depth + 1);
+          map.set(std::to_string(key), value(depth + 1));
           c = next();
         }
         if (c != 'h') invalidChar(pos_ - 1);
-        return closeContainer(index, std::move(map));
+        return closeContainer(index, map.take());
       }
       case 'M': {  // object-keyed map
         const size_t index = openContainer();

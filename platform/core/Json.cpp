@@ -65,7 +65,7 @@ class JsonReader {
   }
 
   Value object(int depth) {
-    Value result = Value::object();
+    RecordBuilder result;
     std::optional<std::string> field;
     std::optional<bool> comma;
     while (true) {
@@ -74,10 +74,10 @@ class JsonReader {
         case ' ': case '\r': case '\n': case '\t': break;
         case '}':
           if (field || comma == false) invalidChar();
-          return result;
+          return result.take();
         case ':':
           if (!field) invalidChar();
-          result[*field] = value(depth);
+          result.set(std::move(*field), value(depth));
           field.reset();
           comma = true;
           break;

@@ -31,14 +31,21 @@ class PosixFile final : public SystemFile {
 
 }  // namespace
 
-std::unique_ptr<SystemFile> SystemFile::openForReading(const std::string& utf8Path) {
-  const int descriptor = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
+std::unique_ptr<SystemFile> SystemFile::openForReading(const std::string& utf8Path, Refused* why) {
+  if (why) *why = Refused::Unopened;
+  // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever.
+  const int descriptor = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (descriptor < 0) return nullptr;
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+  const bool known = ::fstat(descriptor, &status) == 0;
+  if (!known || !S_ISREG(status.st_mode)) {
+    if (why && known) *why = Refused::NotRegular;
     ::close(descriptor);
     return nullptr;
   }
+  // Plain blocking reads from here on (a regular file never blocks anyway).
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags != -1) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
   return std::make_unique<PosixFile>(descriptor, static_cast<std::uint64_t>(status.st_size));
 }
 

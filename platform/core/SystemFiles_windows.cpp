@@ -33,16 +33,29 @@ class WindowsFile final : public SystemFile {
 
 }  // namespace
 
-std::unique_ptr<SystemFile> SystemFile::openForReading(const std::string& utf8Path) {
+std::unique_ptr<SystemFile> SystemFile::openForReading(const std::string& utf8Path, Refused* why) {
+  if (why) *why = Refused::Unopened;
   const auto wide = wideFromUtf8(utf8Path);
   if (!wide) return nullptr;
+  // A folder does not open without backup semantics: ask what it is.
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (why) *why = Refused::NotRegular;
+    return nullptr;
+  }
   // Others may keep reading, writing or even deleting the file meanwhile, as
-  // they may on Linux. A folder does not open without backup semantics.
+  // they may on Linux.
   HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   LARGE_INTEGER size{};
-  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+  // A pipe or a device (CON, NUL) is no file of the disk.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    if (why) *why = Refused::NotRegular;
+    CloseHandle(handle);
+    return nullptr;
+  }
+  if (!GetFileSizeEx(handle, &size)) {
     CloseHandle(handle);
     return nullptr;
   }

@@ -60,4 +60,12 @@ void trace(std::u16string_view message, SourceLocation where) {
   trace(std::string_view(toUtf8(message)), where);
 }
 
+void traceReadingFailed(std::u16string_view what, SourceLocation where) {
+  // Out of memory, even this line may fail: the reader's error goes on.
+  try {
+    trace(u"Error reading " + String(what), where);
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace platform

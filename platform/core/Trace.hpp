@@ -63,4 +63,21 @@ using TraceSink = std::function<void(std::string_view line)>;
 // the sink it replaces.
 TraceSink setTraceSink(TraceSink sink);
 
+// Traces "Error reading " + what, at the caller's position.
+void traceReadingFailed(std::u16string_view what, SourceLocation where);
+
+// Runs `read`, the reading of the file `what`; when it raises, one trace line
+// names the file ("Error reading data/zarvo.dat") before the error goes on
+// unchanged: the readers' own texts ("Invalid char 34 at position 7", an
+// allocation failure) name no file.
+template <class Read>
+decltype(auto) whileReading(std::u16string_view what, Read&& read, SourceLocation where = SourceLocation::current()) {
+  try {
+    return read();
+  } catch (...) {
+    traceReadingFailed(what, where);
+    throw;
+  }
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/core/Value.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cctype>
@@ -47,6 +48,42 @@ std::optional<int> readDigits(std::u16string_view text, size_t i, bool negative,
 }
 
 }  // namespace
+
+void RecordBuilder::set(std::string key, Value value) {
+  // At most half full, so that a probe ends soon at an empty slot.
+  if ((members_.size() + 1) * 2 > slots_.size()) {
+    std::vector<Slot> grown(std::max<std::size_t>(16, slots_.size() * 2));
+    for (const Slot& slot : slots_) {
+      if (slot.place == 0) continue;
+      std::size_t at = slot.hash & (grown.size() - 1);
+      while (grown[at].place != 0) at = (at + 1) & (grown.size() - 1);
+      grown[at] = slot;
+    }
+    slots_ = std::move(grown);
+  }
+  const std::size_t hash = std::hash<std::string>()(key);
+  std::size_t at = hash & (slots_.size() - 1);
+  for (; slots_[at].place != 0; at = (at + 1) & (slots_.size() - 1)) {
+    auto& member = members_[slots_[at].place - 1];
+    if (slots_[at].hash == hash && member.first == key) {
+      member.second = std::move(value);
+      return;
+    }
+  }
+  members_.emplace_back(std::move(key), std::move(value));
+  slots_[at] = Slot{hash, members_.size()};
+}
+
+Value RecordBuilder::take() {
+  Value record = Value::object();
+  auto& members = record.get_ref<Value::object_t&>();
+  members.reserve(members_.size());
+  // Straight onto the end: the record's own insert would search every key.
+  for (auto& [key, value] : members_) members.emplace_back(std::move(key), std::move(value));
+  slots_.clear();
+  members_.clear();
+  return record;
+}
 
 String textForm(const Value& value) {
   switch (value.type()) {

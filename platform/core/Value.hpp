@@ -3,6 +3,8 @@
 // game turns them into integers, texts and number lists.
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,29 @@
 namespace platform {
 
 using Value = nlohmann::ordered_json;
+
+// Builds a record key by key in time linear in its size (the record's own
+// lookup by key is a search through its keys in order). A key given again
+// keeps the place of its first appearance and takes the later value, as
+// assigning to the record by key does.
+class RecordBuilder {
+ public:
+  void set(std::string key, Value value);
+  // The record; the builder is empty after it.
+  Value take();
+
+ private:
+  // The members are kept apart until the record is made, so that their keys
+  // move (the record's keys are constant and would be copied on growth).
+  std::vector<std::pair<std::string, Value>> members_;
+  // The members' places by their keys' hashes, open addressing: a slot holds
+  // a key's hash and its member's place + 1 (0 for an empty slot).
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t place = 0;
+  };
+  std::vector<Slot> slots_;
+};
 
 // Text form of any value: a text is itself, null "null", true and false
 // "true" and "false", numbers as numberText, lists "[a,b]", records

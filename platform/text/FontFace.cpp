@@ -13,6 +13,7 @@
 #include FT_ADVANCES_H
 
 #include "platform/core/SystemFiles.hpp"
+#include "platform/core/Trace.hpp"
 
 namespace platform {
 
@@ -138,9 +139,18 @@ OpenedFaces& openedFaces() {
 std::shared_ptr<FontFace> FontFace::fromFile(const std::string& path, int index) {
   if (index < 0) return nullptr;
   auto handle = std::make_shared<Handle>();
-  handle->file = SystemFile::openForReading(path);
+  SystemFile::Refused why = SystemFile::Refused::Unopened;
+  handle->file = SystemFile::openForReading(path, &why);
+  // A font file that is no regular file or is too large is told, and the
+  // text falls back as for a missing font.
+  if (!handle->file && why == SystemFile::Refused::NotRegular) trace(refusedFileText(path, "not a regular file"));
+  if (!handle->file) return nullptr;
+  if (handle->file->size() > fileSizeLimit(FileKind::Font)) {
+    trace(refusedFileText(path, tooLargeText(FileKind::Font)));
+    return nullptr;
+  }
   // FreeType's stream sizes are unsigned long, 32 bits on Windows.
-  if (!handle->file || handle->file->size() > std::numeric_limits<unsigned long>::max()) return nullptr;
+  if (handle->file->size() > std::numeric_limits<unsigned long>::max()) return nullptr;
   const OpenedFile opened = openedFile(path, index, handle->file->size());
   OpenedFaces& cache = openedFaces();
   std::lock_guard<std::mutex> hold(cache.lock);

@@ -1,5 +1,7 @@
 #include "platform/assets/Assets.hpp"
 
+#include <algorithm>
+
 #include "AssetFixture.hpp"
 #include "platform/assets/AssetTypes.hpp"
 
@@ -111,6 +113,26 @@ TEST_F(AssetsTest, MissingOrEmptyFilesGiveNothingWithoutError) {
   EXPECT_EQ(Assets::getText(u"data/missing.dat"), std::nullopt);
   EXPECT_EQ(Assets::getText(u"data/empty.dat"), std::nullopt);
   EXPECT_EQ(Assets::getSound(u"data/silent.ogg"), nullptr);
+}
+
+// A folder in place of a file is refused: a text, a picture or bytes end with
+// an error naming the file; a sound or a font is traced and left out, as a
+// missing one is.
+TEST_F(AssetsTest, AFileThatIsNotRegularIsRefusedByKind) {
+  for (const char* file : {"data/all.dat", "data/rain.pdat", "data/bin.dat", "data/se.ogg", "data/pen.ttf"}) {
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file);
+  }
+  EXPECT_EQ(errorOf([] { Assets::getText(u"data/all.dat"); }), "Cannot load file: ./data/all.dat: not a regular file");
+  EXPECT_EQ(errorOf([] { Assets::getBitmapData(u"data/rain.pdat", true); }),
+            "Cannot load file: ./data/rain.pdat: not a regular file");
+  EXPECT_EQ(errorOf([] { Assets::getBytes(u"data/bin.dat"); }), "Cannot load file: ./data/bin.dat: not a regular file");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Assets::getSound(u"data/se.ogg", true), nullptr);
+  EXPECT_EQ(Assets::getFont(u"data/pen.ttf", true), nullptr);
+  const std::string traced = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(traced.find(": Cannot load file: ./data/se.ogg: not a regular file\n"), std::string::npos) << traced;
+  EXPECT_NE(traced.find(": Cannot load file: ./data/pen.ttf: not a regular file\n"), std::string::npos) << traced;
 }
 
 TEST_F(AssetsTest, TextsAreDecodedAsUtf8IntoUtf16Units) {
@@ -226,6 +248,24 @@ class ClipLibrary : public AssetLibrary {
 };
 
 class MovieClipTest : public AssetFolder {};
+
+// A clip that cannot be built: its error names no library.
+class BrokenClipLibrary : public AssetLibrary {
+ public:
+  std::shared_ptr<MovieClip> getMovieClip(const String&) override {
+    throw Error(u"Cannot build clip: sprite 3 places itself");
+  }
+};
+
+TEST_F(MovieClipTest, AClipThatCannotBeBuiltTracesItsLibraryOnceBeforeTheError) {
+  Assets::registerLibrary(u"GameStage", std::make_shared<BrokenClipLibrary>());
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(errorOf([] { Assets::getMovieClip(u"GameStage:"); }), "Cannot build clip: sprite 3 places itself");
+  const std::string traced = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(traced.starts_with("platform/assets/Assets.cpp:")) << traced;
+  EXPECT_TRUE(traced.ends_with(": Error reading library \"GameStage\"\n")) << traced;
+  EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), 1) << traced;
+}
 
 TEST_F(MovieClipTest, EveryRequestGetsANewClipFromTheNamedLibrary) {
   auto library = std::make_shared<ClipLibrary>();

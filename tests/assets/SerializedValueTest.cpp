@@ -124,6 +124,31 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ObjectEndingAtOnce", "o", "Invalid object"}),
     casenames::ByName());
 
+// Records and string- or integer-keyed maps keep the order of the text; a key
+// given again keeps its first place and takes its last value.
+struct RecordCase {
+  const char* name;
+  const char* text;
+  const char* read;  // the value written out as JSON
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
+class SerializedRecordTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(SerializedRecordTest, KeepsTheTextsOrderAndTheLastValueOfARepeatedKey) {
+  EXPECT_EQ(read(GetParam().text).dump(), GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SerializedRecordTest,
+    ::testing::Values(RecordCase{"UnsortedKeys", "oy1:zi1y1:yi2y1:xi3g", R"({"z":1,"y":2,"x":3})"},
+                      RecordCase{"RepeatedByReference", "oy1:bi1y1:ai2R0i3g", R"({"b":3,"a":2})"},
+                      RecordCase{"RepeatedInAStringMap", "by1:bi1y1:ai2R0zR1nh", R"({"b":0,"a":null})"},
+                      RecordCase{"RepeatedInAnIntegerMap", "q:2i1:1i2:2i3h", R"({"2":3,"1":2})"},
+                      RecordCase{"RepeatedRecordReplacedWhole", "oy1:xoy1:ki1gR0oy1:mi2gg", R"({"x":{"m":2}})"}),
+    [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+
 TEST(SerializedValueTest, NestingIsBounded) {
   const std::string deep(100000, 'a');
   EXPECT_EQ(failure(deep.c_str()), "Invalid char a at position " + std::to_string(maxSerializedDepth + 1));

@@ -57,3 +57,11 @@ TEST(ReadFileBytes, ReadsAFileOfManyChunks) {
   EXPECT_EQ(platform::readFileBytes((folder / "large.bin").string()), written);
   std::filesystem::remove_all(folder);
 }
+
+// A named pipe in place of a file is no file: it is not waited on.
+TEST(ReadFileBytes, ANamedPipeGivesNothingAtOnce) {
+  const auto folder = testsystem::makeTemporaryFolder("zarvo-bytes-pipe-");
+  if (!testsystem::makeNamedPipe(folder / "pipe.pdat")) GTEST_SKIP() << "no named pipes on this system";
+  EXPECT_EQ(platform::readFileBytes((folder / "pipe.pdat").string()), std::nullopt);
+  std::filesystem::remove_all(folder);
+}

@@ -120,3 +120,56 @@ TEST(Json, DeepNestingFailsInsteadOfOverflowingTheStack) {
   fine += std::u16string(platform::maxJsonDepth, u']');
   EXPECT_NO_THROW(parseJson(fine));
 }
+
+namespace {
+
+// A record's keys keep the order of the file; a key written again keeps its
+// first place and takes its last value, whole (records are not merged).
+struct RecordCase {
+  const char* name;
+  const char16_t* text;
+  const char* read;  // the parsed value written out again
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
+class JsonRecordTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(JsonRecordTest, KeepsTheFilesOrderAndTheLastValueOfARepeatedKey) {
+  EXPECT_EQ(parseJson(GetParam().text).dump(), GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, JsonRecordTest,
+    ::testing::Values(
+        RecordCase{"UnsortedKeys", u"{\"z\":0,\"y\":1,\"x\":2}", R"({"z":0,"y":1,"x":2})"},
+        RecordCase{"RepeatedKey", u"{\"b\":1,\"a\":2,\"b\":3}", R"({"b":3,"a":2})"},
+        RecordCase{"ThriceRepeated", u"{\"a\":1,\"b\":2,\"a\":3,\"c\":4,\"a\":5}", R"({"a":5,"b":2,"c":4})"},
+        RecordCase{"RepeatedRecordReplacedWhole", u"{\"x\":{\"k\":1,\"n\":2},\"x\":{\"m\":3}}", R"({"x":{"m":3}})"},
+        RecordCase{"RepeatedInsideARepeated", u"{\"x\":{\"k\":1,\"k\":2},\"y\":0,\"x\":{\"m\":3,\"m\":4}}",
+                   R"({"x":{"m":4},"y":0})"},
+        RecordCase{"RepeatedEmptyKey", u"{\"\":1,\"e\":[],\"\":null}", R"({"":null,"e":[]})"},
+        RecordCase{"EscapedSpellingOfTheSameKey", u"{\"ab\":1,\"\\u0061b\":2}", R"({"ab":2})"},
+        RecordCase{"RecordsInAList", u"[{\"a\":1,\"a\":2},{\"a\":3}]", R"([{"a":2},{"a":3}])"}),
+    [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+
+TEST(Json, AManyKeyRecordKeepsEveryKeyInOrder) {
+  std::u16string text = u"{";
+  constexpr int keys = 20000;
+  for (int i = keys - 1; i >= 0; --i)
+    text += u"\"k" + platform::fromUtf8(std::to_string(i)) + u"\":" + platform::fromUtf8(std::to_string(i)) + u",";
+  text += u"\"k7\":-7}";
+  const platform::Value read = parseJson(text);
+  ASSERT_EQ(read.size(), static_cast<size_t>(keys));
+  int expected = keys - 1;
+  for (const auto& [key, value] : read.items()) {
+    ASSERT_EQ(key, "k" + std::to_string(expected));
+    ASSERT_EQ(value, expected == 7 ? -7 : expected);
+    --expected;
+  }
+  // Lookups by key still find every key.
+  EXPECT_EQ(read.at("k0"), 0);
+  EXPECT_EQ(read.at("k7"), -7);
+}
+
+}  // namespace

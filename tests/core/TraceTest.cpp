@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/core/Trace.hpp"
@@ -72,4 +73,21 @@ TEST(Trace, SettingASinkGivesThePreviousOne) {
 TEST(Trace, FileNameOutsideTheTreeIsKeptWhole) {
   EXPECT_EQ(platform::traceFileName("/elsewhere/x.cpp"), "/elsewhere/x.cpp");
   EXPECT_EQ(platform::traceFileName(ZARVO_SOURCE_ROOT "Source/Main.cpp"), "Source/Main.cpp");
+}
+
+// A failed read is told in one line at the caller's place, naming the file;
+// the error goes on unchanged, and a read that works traces nothing.
+TEST(Trace, AFailedReadNamesItsFileOnceBeforeTheErrorGoesOn) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(platform::whileReading(u"data/zarvo.dat", [] { return 7; }), 7);
+  std::string caught;
+  const int line = __LINE__ + 2;
+  try {
+    platform::whileReading(u"data/\u7121.dat", []() -> int { throw std::runtime_error("Invalid char 0 at position 0"); });
+  } catch (const std::runtime_error& error) {
+    caught = error.what();
+  }
+  EXPECT_EQ(caught, "Invalid char 0 at position 0");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "tests/core/TraceTest.cpp:" + std::to_string(line) + ": Error reading data/\xE7\x84\xA1.dat\n");
 }

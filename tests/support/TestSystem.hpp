@@ -37,4 +37,8 @@ void removeEnvironment(const std::string& name);
 
 int processId();
 
+// Makes a named pipe (a FIFO) at the path; false where the system has none
+// (Windows keeps its pipes outside the file system).
+bool makeNamedPipe(const std::filesystem::path& path);
+
 }  // namespace testsystem

@@ -1,6 +1,7 @@
 #include "tests/support/TestSystem.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,5 +88,7 @@ void setEnvironment(const std::string& name, const std::string& value) { ::seten
 void removeEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }
 
 int processId() { return static_cast<int>(::getpid()); }
+
+bool makeNamedPipe(const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
 }  // namespace testsystem

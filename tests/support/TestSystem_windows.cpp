@@ -135,4 +135,6 @@ void removeEnvironment(const std::string& name) { _putenv_s(name.c_str(), ""); }
 
 int processId() { return static_cast<int>(GetCurrentProcessId()); }
 
+bool makeNamedPipe(const std::filesystem::path&) { return false; }
+
 }  // namespace testsystem
