@@ -7,6 +7,7 @@
 #include "platform/assets/AssetTypes.hpp"
 #include "platform/assets/LibraryTypes.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/FileText.hpp"
 #include "platform/core/PassQueue.hpp"
 
 namespace platform {
@@ -115,7 +116,7 @@ std::shared_ptr<AssetLibrary> makeLibrary(const String& name) {
 
   const auto bytes = readFileBytes(toUtf8(path));
   if (!bytes) throw Error(unreadable);
-  const String text = fromUtf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const String text = fileText(*bytes);
   const auto manifest = AssetManifest::parse(text, folder);
   if (!manifest) throw Error(u"Cannot parse asset manifest for library " + quoted(name));
 

@@ -4,14 +4,11 @@
 #include "platform/assets/AssetManifest.hpp"
 #include "platform/assets/AssetTypes.hpp"
 #include "platform/assets/LibraryTypes.hpp"
+#include "platform/core/FileText.hpp"
 
 namespace platform {
 
 namespace {
-
-String utf8Text(const Bytes& bytes) {
-  return fromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 // Decodes the bytes by the asset's type into the library's cache of that
 // kind; bytes that decode to nothing leave the cache empty, so the read gives
@@ -25,7 +22,7 @@ void fillFromBundle(AssetLibrary& library, const String& symbol, const String& t
   } else if (type == AssetTypes::SOUND || type == AssetTypes::MUSIC) {
     if (auto sound = decoders.sound ? decoders.sound(bytes) : nullptr) library.cacheSound(symbol, std::move(sound));
   } else if (type == AssetTypes::TEXT) {
-    library.cacheText(symbol, utf8Text(bytes));
+    library.cacheText(symbol, fileText(bytes));
   } else {
     library.cacheBytes(symbol, bytes);
   }
@@ -46,7 +43,7 @@ std::shared_ptr<AssetLibrary> libraryFromBundle(const AssetBundle& bundle) {
     return library;
   }
 
-  const auto manifest = AssetManifest::parse(utf8Text(*listBytes), String());
+  const auto manifest = AssetManifest::parse(fileText(*listBytes), String());
   if (!manifest) return nullptr;
   std::shared_ptr<AssetLibrary> library = manifest->libraryType
                                               ? LibraryTypes::create(*manifest->libraryType, manifest->libraryArgs)
