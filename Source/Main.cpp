@@ -115,44 +115,40 @@ void Main::checkStageSize() const {
 namespace {
 
 // The integer keys the game computes with in a narrower range than an int
-// holds. The others it only places, sizes or times with as floating-point
-// numbers, or clamps where it uses them, so every value they convert to
-// works.
-struct KeyRange {
+// holds, each with the largest value it takes. The other integer keys it
+// only places, sizes or times with as floating-point numbers, or clamps
+// where it uses them, so every value they convert to works; so does any
+// value below these largest ones.
+struct KeyLimit {
   const char16_t* key;
-  long long lowest, highest;
+  int most;
 };
 
-// Each answer button is a clip, a label and a hit picture of about 190 KB
-// that take about 2 ms to build. 1000 buttons (about 190 MB and 2 s) are far
-// more than a question offers a player: the demo offers 3, and a column as
-// high as the largest stage shows about 340 of its buttons.
-constexpr long long mostAnswerButtons = 1000;
+// Each answer button is a clip, a label and a hit picture of about 190 KB.
+// 1000 buttons (about 190 MB, built in about a second) are far more than a
+// question offers a player: the demo offers 3, and a column as high as the
+// largest stage shows about 340 of its buttons.
+constexpr int mostAnswerButtons = 1000;
 
-const KeyRange integerKeyRanges[] = {
+const KeyLimit integerKeyLimits[] = {
     // The page text stands 5 pixels in from its position, added as integers.
-    {u"text_x", INT_MIN, INT_MAX - 5},
-    {u"text_y", INT_MIN, INT_MAX - 5},
+    {u"text_x", INT_MAX - 5},
+    {u"text_y", INT_MAX - 5},
     // A count below 1 shows no button, as it always has.
-    {u"qst_max", INT_MIN, mostAnswerButtons},
+    {u"qst_max", mostAnswerButtons},
 };
-
-std::string rangeText(const KeyRange& range) {
-  if (range.lowest == INT_MIN) return "at most " + std::to_string(range.highest);
-  if (range.highest == INT_MAX) return "at least " + std::to_string(range.lowest);
-  return std::to_string(range.lowest) + " to " + std::to_string(range.highest);
-}
 
 }  // namespace
 
 void Main::checkIntegerKeys() const {
   // A JSON null converts to 0 or to the key's default, both in range.
-  for (const KeyRange& range : integerKeyRanges) {
-    if (!hasKey(cstr, range.key)) continue;
-    const int value = platform::toInteger(keyValue(cstr, range.key));
-    if (value >= range.lowest && value <= range.highest) continue;
-    throw platform::Error("The value " + std::to_string(value) + " of \"" + platform::toUtf8(range.key) +
-                          "\" in data/zarvo.dat is out of range: it must be " + rangeText(range) + ".");
+  for (const KeyLimit& limit : integerKeyLimits) {
+    if (!hasKey(cstr, limit.key)) continue;
+    const int value = platform::toInteger(keyValue(cstr, limit.key));
+    if (value <= limit.most) continue;
+    throw platform::Error("The value " + std::to_string(value) + " of \"" + platform::toUtf8(limit.key) +
+                          "\" in data/zarvo.dat is out of range: it must be at most " + std::to_string(limit.most) +
+                          ".");
   }
 }
 
