@@ -1,5 +1,6 @@
 #include "Main.hpp"
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -77,6 +78,7 @@ void Main::construct() {
   basic_width = platform::toInteger(keyValue(cstr, u"width"));
   basic_height = platform::toInteger(keyValue(cstr, u"height"));
   checkStageSize();
+  checkIntegerKeys();
 
   myStage = std::make_shared<platform::Sprite>();
   addChild(myStage);
@@ -111,6 +113,46 @@ void Main::checkStageSize() const {
                         " of data/zarvo.dat cannot be shown: width and height must be 1 to " +
                         std::to_string(BitmapData::maxSide) + " and their product at most " +
                         std::to_string(BitmapData::maxPixels) + ".");
+}
+
+namespace {
+
+// The integer keys the game computes with in a narrower range than an int
+// holds, each with the largest value it takes. The other integer keys it
+// only places, sizes or times with as floating-point numbers, or clamps
+// where it uses them, so every value they convert to works; so does any
+// value below these largest ones.
+struct KeyLimit {
+  const char16_t* key;
+  int most;
+};
+
+// Each answer button is a clip, a label and a hit picture of about 190 KB.
+// 1000 buttons (about 190 MB, built in about a second) are far more than a
+// question offers a player: the demo offers 3, and a column as high as the
+// largest stage shows about 340 of its buttons.
+constexpr int mostAnswerButtons = 1000;
+
+const KeyLimit integerKeyLimits[] = {
+    // The page text stands 5 pixels in from its position, added as integers.
+    {u"text_x", INT_MAX - 5},
+    {u"text_y", INT_MAX - 5},
+    // A count below 1 shows no button, as it always has.
+    {u"qst_max", mostAnswerButtons},
+};
+
+}  // namespace
+
+void Main::checkIntegerKeys() const {
+  // A JSON null converts to 0 or to the key's default, both in range.
+  for (const KeyLimit& limit : integerKeyLimits) {
+    if (!hasKey(cstr, limit.key)) continue;
+    const int value = platform::toInteger(keyValue(cstr, limit.key));
+    if (value <= limit.most) continue;
+    throw platform::Error("The value " + std::to_string(value) + " of \"" + platform::toUtf8(limit.key) +
+                          "\" in data/zarvo.dat is out of range: it must be at most " + std::to_string(limit.most) +
+                          ".");
+  }
 }
 
 void Main::resizeWindow(int width, int height) {

@@ -127,6 +127,10 @@ class Main : public platform::Sprite {
   // Ends the game with an error naming the logical stage size when it is
   // not a size the platform can show (a side below 1 or too large).
   void checkStageSize() const;
+  // Ends the game with an error naming the key and its range when an integer
+  // key of the information file holds a value the game cannot compute with
+  // (a text position that would overflow, more answer buttons than it holds).
+  void checkIntegerKeys() const;
   // Sets the window to the logical stage size; the window's size holds the
   // new values when this returns.
   void resizeWindow(int width, int height);

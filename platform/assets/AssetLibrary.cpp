@@ -4,6 +4,7 @@
 #include "platform/assets/AssetPath.hpp"
 #include "platform/assets/AssetTypes.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/FileText.hpp"
 #include "platform/core/PassQueue.hpp"
 #include "platform/core/Trace.hpp"
 
@@ -108,7 +109,11 @@ std::optional<String> AssetLibrary::getText(const String& symbol) {
   }
   const auto bytes = bytesOf(symbol, FileKind::Text);
   if (!bytes) return std::nullopt;
-  return fromUtf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  String text = fileText(*bytes);
+  // A file of nothing but the byte-order mark gives nothing, as an empty
+  // file does.
+  if (text.empty() && !bytes->empty()) return std::nullopt;
+  return text;
 }
 
 std::shared_ptr<BitmapData> AssetLibrary::getImage(const String& symbol) {
@@ -211,7 +216,7 @@ void AssetLibrary::loadAsset(const String& symbol) {
   if (type == AssetTypes::BINARY) {
     cacheBytes(symbol, std::move(*bytes));
   } else if (type == AssetTypes::TEXT) {
-    cacheText(symbol, fromUtf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+    cacheText(symbol, fileText(*bytes));
   } else if (type == AssetTypes::IMAGE) {
     auto image = decoders.image ? decoders.image(*bytes) : nullptr;
     if (!image) throw nothing();

@@ -7,6 +7,7 @@
 #include "platform/assets/AssetTypes.hpp"
 #include "platform/assets/LibraryTypes.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/FileText.hpp"
 #include "platform/core/PassQueue.hpp"
 #include "platform/core/SystemFiles.hpp"
 #include "platform/core/Trace.hpp"
@@ -138,8 +139,7 @@ std::shared_ptr<AssetLibrary> makeLibrary(const String& name, LibrarySource& sou
   const auto contents = readFileOfKind(toUtf8(path), FileKind::Text);
   source.refusal = contents.refusal;
   if (!contents.bytes) throw Error(unreadable);
-  const Bytes& bytes = *contents.bytes;
-  const String text = fromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const String text = fileText(*contents.bytes);
   const auto manifest = AssetManifest::parse(text, folder);
   if (!manifest) throw Error(u"Cannot parse asset manifest for library " + quoted(name));
 

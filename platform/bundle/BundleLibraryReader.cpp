@@ -12,6 +12,7 @@
 #include "platform/bundle/RawInflate.hpp"
 #include "platform/bundle/ZipReader.hpp"
 #include "platform/core/Error.hpp"
+#include "platform/core/FileText.hpp"
 
 namespace platform {
 
@@ -19,10 +20,6 @@ namespace {
 
 const String assetListName = u"library.json";
 const std::string tooLargeArchive = "Archive too large to inflate";
-
-String utf8Text(const Bytes& bytes) {
-  return fromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 std::string tooLarge(const String& name, std::size_t limit) {
   return "The bundle entry \"" + toUtf8(name) + "\" is larger than " + std::to_string(limit >> 20) + " MiB";
@@ -44,7 +41,7 @@ void fillFromBundle(AssetLibrary& library, const String& symbol, const String& t
   } else if (type == AssetTypes::SOUND || type == AssetTypes::MUSIC) {
     if (auto sound = decoders.sound ? decoders.sound(bytes) : nullptr) library.cacheSound(symbol, std::move(sound));
   } else if (type == AssetTypes::TEXT) {
-    String text = utf8Text(bytes);
+    String text = fileText(bytes);
     Bytes().swap(bytes);
     library.cacheText(symbol, std::move(text));
   } else {
@@ -130,7 +127,7 @@ std::shared_ptr<AssetLibrary> makeLibrary(Entries& entries) {
   std::optional<AssetManifest> manifest;
   {
     const Bytes listBytes = entries.take(assetListName, BundleEntryLimits::assetList);
-    manifest = AssetManifest::parse(utf8Text(listBytes), String());
+    manifest = AssetManifest::parse(fileText(listBytes), String());
   }
   std::shared_ptr<AssetLibrary> library;
   if (manifest) {

@@ -247,6 +247,42 @@ class ClipLibrary : public AssetLibrary {
   std::vector<String> asked;
 };
 
+// Windows editors begin a UTF-8 file with a byte-order mark. Every text,
+// read as it comes or preloaded, and the manifest itself read as the same
+// file without it; a file of the mark alone as an empty file.
+class MarkedTextTest : public AssetFolder {};
+
+TEST_F(MarkedTextTest, ATextReadsAsTheSameFileWithoutItsByteOrderMark) {
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const std::string form : {"plain", "marked"}) {
+    const std::string prefix = form == "marked" ? mark : "";
+    write("data/" + form + "-story.dat", prefix + "e1=\xE3\x81\x82&qst=Yes");
+    write("data/" + form + "-nothing.dat", prefix);
+  }
+  std::string assets;
+  for (const std::string form : {"plain", "marked"}) {
+    for (const std::string name : {"story", "nothing"}) {
+      for (const std::string preload : {"false", "true"}) {
+        if (!assets.empty()) assets += ",";
+        const std::string path = "data/" + form + "-" + name + ".dat";
+        assets += R"({"id": ")" + preload + "/" + path + R"(", "path": ")" + path +
+                  R"(", "type": "TEXT", "preload": )" + preload + "}";
+      }
+    }
+  }
+  ASSERT_TRUE(loadDefault(mark + R"({"name": "default", "rootPath": "../", "assets": [)" + assets + "]}"));
+  for (const std::string name : {"story", "nothing"}) {
+    for (const std::string preload : {"false", "true"}) {
+      SCOPED_TRACE(name + " preloaded " + preload);
+      const auto plain = Assets::getText(fromUtf8(preload + "/data/plain-" + name + ".dat"));
+      EXPECT_EQ(Assets::getText(fromUtf8(preload + "/data/marked-" + name + ".dat")), plain);
+      if (name == "story") {
+        EXPECT_EQ(plain, u"e1=\u3042&qst=Yes");
+      }
+    }
+  }
+}
+
 class MovieClipTest : public AssetFolder {};
 
 // A clip that cannot be built: its error names no library.

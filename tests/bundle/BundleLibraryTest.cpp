@@ -65,6 +65,50 @@ TEST_F(BundleLibrary, AssetListWithoutLibraryTypeIsAPlainLibrary) {
   EXPECT_EQ(*Assets::getText(u"plain:t"), u"words");
 }
 
+// Windows editors begin a UTF-8 file with a byte-order mark: the asset
+// list, the clip description and a text entry of a bundle read as the same
+// entries without it.
+struct MarkedEntryCase {
+  std::string name;
+  bool list, description, text;
+};
+
+void PrintTo(const MarkedEntryCase& c, std::ostream* out) { *out << c.name; }
+
+class BundleMarkedEntries : public zarvo_test::BundleFixture, public ::testing::WithParamInterface<MarkedEntryCase> {};
+
+TEST_P(BundleMarkedEntries, ReadAsTheEntriesWithoutTheMark) {
+  const MarkedEntryCase& c = GetParam();
+  const auto marked = [](bool mark, const std::string& text) { return bytesOf((mark ? "\xEF\xBB\xBF" : "") + text); };
+  ZipWriter zip;
+  zip.add({.name = "library.json",
+           .data = marked(c.list, R"({"name": "x", "libraryType": "swf.exporters.animate.AnimateLibrary",
+               "libraryArgs": ["clips.json", "clip-id"], "assets": [
+               {"id": "clips.json", "path": "clips.json", "type": "TEXT"},
+               {"id": "t", "path": "t.txt", "type": "TEXT"}]})")});
+  zip.add({.name = "clips.json",
+           .data = marked(c.description,
+                          R"({"frameRate": 24, "root": 0, "symbols": [{"type": 5, "id": 1, "frames": [{}]}]})"),
+           .deflated = true});
+  zip.add({.name = "t.txt", .data = marked(c.text, "e1=\xE6\x96\x87")});
+  addBundle("stage", zip.centralDirectory().bytes());
+
+  const auto result = load("stage");
+  ASSERT_FALSE(result.error) << *result.error;
+  auto* clips = dynamic_cast<AnimateLibrary*>(result.library.get());
+  ASSERT_NE(clips, nullptr);
+  EXPECT_EQ(clips->frameRate(), 24);
+  EXPECT_TRUE(clips->description()->root);
+  EXPECT_EQ(*Assets::getText(u"stage:t"), u"e1=文");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, BundleMarkedEntries,
+                         ::testing::Values(MarkedEntryCase{"AssetList", true, false, false},
+                                           MarkedEntryCase{"ClipDescription", false, true, false},
+                                           MarkedEntryCase{"TextEntry", false, false, true},
+                                           MarkedEntryCase{"Every", true, true, true}),
+                         [](const ::testing::TestParamInfo<MarkedEntryCase>& info) { return info.param.name; });
+
 struct FailureCase {
   const char* label;
   platform::Bytes archive;  // empty: no file at all

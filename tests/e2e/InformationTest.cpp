@@ -1,7 +1,13 @@
 // How the information file's "width" and "height" are read: the window takes
-// the logical stage size as soon as Main is made.
+// the logical stage size as soon as Main is made. And the range every integer
+// key is computed in, checked as the game starts.
 
 #include "PlayFixture.hpp"
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Bytes.hpp"
 #include "platform/display/BitmapData.hpp"
@@ -95,5 +101,87 @@ TEST_F(InformationTest, AWindowArgumentChangesTheConfiguredWindowBeforeTheGameRe
   EXPECT_EQ(picture->width(), 320);
   EXPECT_EQ(picture->height(), 200);
 }
+
+// Every integer key of the information file, at values around the ends of
+// the range the game computes it in: the game plays into the story and asks
+// its question, or ends at start with an error naming the key and its range.
+struct IntegerKeyCase {
+  std::string name;
+  std::string key;
+  std::string value;  // as written in the file
+  std::string error;  // empty: the game plays
+};
+
+void PrintTo(const IntegerKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class IntegerKeyTest : public e2e::PlayTest, public ::testing::WithParamInterface<IntegerKeyCase> {};
+
+TEST_P(IntegerKeyTest, PlaysOrEndsAtStartNamingTheKeyAndItsRange) {
+  const IntegerKeyCase& c = GetParam();
+  content::MinimalGame setup;
+  nlohmann::ordered_json information = nlohmann::ordered_json::parse(content::defaultInformation());
+  information[c.key] = nlohmann::ordered_json::parse(c.value);
+  setup.information = information.dump();
+  content::WorkingFolder folder(game());
+  content::writeMinimalGame(folder, setup);
+  // Into the story at pass 130, then reading on until the first question.
+  std::string lines = "70 click 400 300\n100 click 400 300\n";
+  for (int pass = 130; pass < 400; pass += 12) lines += std::to_string(pass) + " click 5 5\n";
+  const auto result = play({"--passes", "400", "--script", script(lines)});
+  if (c.error.empty()) {
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.traced("MyEvent[QuestionStart]")) << result.out;
+  } else {
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_EQ(result.err, c.error + "\n");
+    EXPECT_TRUE(result.traced("infomation"));
+    EXPECT_FALSE(result.traced("stage."));
+  }
+}
+
+std::string outOfRange(const std::string& key, const std::string& value, const std::string& range) {
+  return "The value " + value + " of \"" + key + "\" in data/zarvo.dat is out of range: it must be " + range + ".";
+}
+
+std::vector<IntegerKeyCase> integerKeyCases() {
+  std::vector<IntegerKeyCase> cases;
+  // The text position: the page text stands 5 pixels in from it.
+  for (const std::string key : {"text_x", "text_y"}) {
+    const std::string range = "at most 2147483642";
+    cases.push_back({key + "_InRange", key, "40", ""});
+    cases.push_back({key + "_AtTheBound", key, "2147483642", ""});
+    cases.push_back({key + "_OverIt", key, "2147483643", outOfRange(key, "2147483643", range)});
+    cases.push_back({key + "_FarOverIt", key, "1e12", outOfRange(key, "2147483647", range)});
+    cases.push_back({key + "_AsATextOverIt", key, "\"2147483646px\"", outOfRange(key, "2147483646", range)});
+    cases.push_back({key + "_Lowest", key, "-1e12", ""});
+    cases.push_back({key + "_Null", key, "null", ""});
+  }
+  // The answer buttons.
+  cases.push_back({"qst_max_InRange", "qst_max", "3", ""});
+  cases.push_back({"qst_max_AtTheBound", "qst_max", "1000", ""});
+  cases.push_back({"qst_max_OverIt", "qst_max", "1001", outOfRange("qst_max", "1001", "at most 1000")});
+  cases.push_back({"qst_max_FarOverIt", "qst_max", "100000", outOfRange("qst_max", "100000", "at most 1000")});
+  cases.push_back({"qst_max_Fraction", "qst_max", "1000.9", ""});
+  cases.push_back({"qst_max_None", "qst_max", "0", ""});
+  cases.push_back({"qst_max_Negative", "qst_max", "-2147483648", ""});
+  cases.push_back({"qst_max_Null", "qst_max", "null", ""});
+  // Keys that any integer works for: placed, sized and timed with as
+  // floating-point numbers, or clamped where they are used.
+  for (const std::string key : {"image_x", "image_y", "image_width", "image_height", "text_width", "text_height",
+                                "text_size", "qst_text_size", "image_trans_repeatcount", "image_trans_delay"}) {
+    cases.push_back({key + "_Largest", key, "2147483647", ""});
+    cases.push_back({key + "_Smallest", key, "-2147483648", ""});
+  }
+  // Colours: any 32 bits.
+  for (const std::string key : {"text_color", "qst_text_color"}) {
+    cases.push_back({key + "_Largest", key, "\"0xFFFFFFFFFF\"", ""});
+    cases.push_back({key + "_Smallest", key, "-2147483649", ""});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryIntegerKey, IntegerKeyTest, ::testing::ValuesIn(integerKeyCases()),
+                         [](const ::testing::TestParamInfo<IntegerKeyCase>& info) { return info.param.name; });
 
 }  // namespace

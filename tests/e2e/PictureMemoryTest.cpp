@@ -49,17 +49,16 @@ platform::Bytes blackPng(std::uint32_t width, std::uint32_t height) {
 
 class PictureMemoryTest : public PlayTest {};
 
-TEST_F(PictureMemoryTest, AMillionAnswersEndInTheErrorBoxNotInACrash) {
+TEST_F(PictureMemoryTest, PicturesBeyondMemoryEndInTheErrorBoxNotInACrash) {
 #ifdef ZARVO_UNDER_SANITIZER
   GTEST_SKIP() << "an address-space limit does not work under sanitizers";
 #endif
   if (const std::string missing = testsystem::memoryLimitMissing(); !missing.empty()) GTEST_SKIP() << missing;
-  // Each answer has four button pictures: a million of them cannot be had.
-  std::string information = content::defaultInformation();
-  const std::string three = "\"qst_max\": 3";
-  const auto at = information.find(three);
-  ASSERT_NE(at, std::string::npos);
-  information.replace(at, three.size(), "\"qst_max\": 1000000");
+  // The largest stage and event picture the game takes: the stage button's
+  // hit area, the background, the falling decoration and the two event
+  // pictures are each 256 MB, more than memory holds.
+  const std::string information = R"({"width": 16384, "height": 4096, "image_x": 0, "image_y": 0,
+    "image_width": 16384, "image_height": 4096, "text_x": 40, "text_y": 431, "text_width": 720, "text_height": 140})";
   content::MinimalGame setup;
   setup.information = information;
   content::WorkingFolder folder(game());
