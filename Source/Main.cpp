@@ -6,7 +6,6 @@
 #include "platform/app/Window.hpp"
 #include "platform/assets/Assets.hpp"
 #include "platform/core/Error.hpp"
-#include "platform/core/Json.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
@@ -15,6 +14,7 @@
 
 #include "ANIMATION_REPEAT_TYPE.hpp"
 #include "ColorVector.hpp"
+#include "InformationFile.hpp"
 #include "MyAnimation.hpp"
 #include "MyEvent.hpp"
 #include "MyImage.hpp"
@@ -29,10 +29,6 @@ using platform::String;
 using platform::Value;
 
 namespace {
-
-// The keys the information file must hold, tested in this order.
-const String requiredKeys[] = {u"text_width",  u"text_height", u"text_x", u"text_y", u"image_width",
-                               u"image_height", u"image_x",    u"image_y", u"width", u"height"};
 
 bool hasKey(const Value& record, const String& key) {
   return record.is_object() && record.contains(platform::toUtf8(key));
@@ -62,14 +58,12 @@ void Main::construct() {
   platform::trace(u"sound");
 
   infoStr = platform::trim(platform::Assets::getText(data_dir + id + u".dat").value_or(String()));
-  cstr = platform::parseJson(infoStr);
+  cstr = InformationFile::parse(infoStr);
   platform::trace(u"infomation");
 
-  for (const auto& key : requiredKeys) {
-    if (!hasKey(cstr, key)) {
-      platform::trace(u"infoStr Error! ");
-      return;
-    }
+  if (InformationFile::missingKey(cstr)) {
+    platform::trace(u"infoStr Error! ");
+    return;
   }
   basic_width = platform::toInteger(keyValue(cstr, u"width"));
   basic_height = platform::toInteger(keyValue(cstr, u"height"));
@@ -95,20 +89,7 @@ void Main::construct() {
   SecneLoading();
 }
 
-void Main::checkStageSize() const {
-  // The falling decoration and the stage button's hit area are pictures of
-  // the stage's size, and the layout divides by it: a size the platform
-  // cannot hold a picture of would leave a game that answers no click.
-  using platform::BitmapData;
-  const bool fits = basic_width > 0 && basic_height > 0 && basic_width <= BitmapData::maxSide &&
-                    basic_height <= BitmapData::maxSide &&
-                    static_cast<long long>(basic_width) * basic_height <= BitmapData::maxPixels;
-  if (fits) return;
-  throw platform::Error("The stage size " + std::to_string(basic_width) + " x " + std::to_string(basic_height) +
-                        " of data/zarvo.dat cannot be shown: width and height must be 1 to " +
-                        std::to_string(BitmapData::maxSide) + " and their product at most " +
-                        std::to_string(BitmapData::maxPixels) + ".");
-}
+void Main::checkStageSize() const { InformationFile::checkStageSize(basic_width, basic_height); }
 
 void Main::resizeWindow(int width, int height) {
   // The window resizes at once and takes its stage along; a stage without a
