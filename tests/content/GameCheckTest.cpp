@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoryCase{"FourLineFeedsMakeAnEmptyPage", "pier=A\n\n\n\nB\n", {{Kind::warning, 1, "empty page"}}},
         StoryCase{"ACommandTheGameDoesNotKnow", "pier=A\n\n> bgm:harbor\n\n>kazari: stop\n",
                   {{Kind::warning, 3, "\"> bgm:harbor\""}, {Kind::warning, 5, "\">kazari: stop\""}}},
-        StoryCase{"AKeyGivenTwice", "pier=A\n&pier=B\n", {{Kind::warning, 2, "given again"}}}));
+        StoryCase{"AKeyGivenTwice", "pier=A\n&pier=B\n", {{Kind::warning, 2, "given again"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ">move" with one name fades to the picture "null", which a game may have.
 TEST(StoryCheckNullPictureTest, MoveWithOneNameFadesToAPictureNamedNull) {
@@ -185,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"OtherSettingsTakeAnyValue", "{\"sound\": {\"9\": {}}, \"textSpeed\": {\"0\": {}}}", {}},
         BoardCase{"AByteOrderMark", "\xEF\xBB\xBF{\"e\": {\"1\": {}}}", {}},
         BoardCase{"NoJson", "{\"e\": {\n\"1\" {}}}", {{Kind::error, 2, "Invalid char"}}},
-        BoardCase{"NotARecordHasNoSpots", "[1, 2]", {}}));
+        BoardCase{"NotARecordHasNoSpots", "[1, 2]", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindingTest, NamesFileLineAndKind) {
   EXPECT_EQ((Finding{Kind::error, "demo/all.dat", 14, "no"}).text(), "demo/all.dat:14: error: no");
@@ -254,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
         InformationCase{"TheGameReadersOwnError", "{\n  \"width\": 800,\n  \"height\" 600\n}\n",
                         {{Kind::error, 3, "Invalid char 54 at position 29"}}},
         InformationCase{"AStageOfNoWidth", information("  \"width\": 0,\n", "width"),
-                        {{Kind::error, 11, "The stage size 0 x 10"}}}));
+                        {{Kind::error, 11, "The stage size 0 x 10"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FixedNamesCheckTest, EveryPictureTheGameAsksForByNameMustBeDefined) {
   content::GameNames names;
