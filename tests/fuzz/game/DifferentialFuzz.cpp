@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string failure;
   bool started = false;
   try {
-    Main& main = game.start();
+    Main& main = game.start(true);
     started = main.StageButton != nullptr;
     if (started) game.play(main, 150);
   } catch (const platform::Error& error) {
