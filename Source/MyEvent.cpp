@@ -1,6 +1,5 @@
 #include "MyEvent.hpp"
 
-
 #include "platform/assets/Assets.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Trace.hpp"

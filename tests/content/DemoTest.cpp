@@ -147,8 +147,8 @@ Playthrough play(const Story& story, Answer answer) {
     love = std::clamp(love + scored.change, StoryText::lowestScore, StoryText::highestScore);
     run.scores.push_back(love);
     const auto reaction = story.game.find(fromUtf8(event) + scored.reaction);
-    pages = Story::trimmedPages(
-        StoryText::reactionPages(reaction == story.game.end() ? std::nullopt : reaction->second));
+    pages =
+        Story::trimmedPages(StoryText::reactionPages(reaction == story.game.end() ? std::nullopt : reaction->second));
   }
   return run;
 }

@@ -50,10 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, StoryTextOrder,
     ::testing::Values(OrderCase{"AnEvent", u"pier", true}, OrderCase{"TheLabels", u"qst", false},
                       OrderCase{"APicture", u"pier_img", false}, OrderCase{"ATier", u"pier_ok2", false},
-                      OrderCase{"OkInsideAWord", u"look_okay", false}, OrderCase{"GoodInsideAWord", u"a_goodbye", false},
-                      OrderCase{"BadInTheMiddle", u"the_bad_news", false}, OrderCase{"QstInsideAWord", u"a_qstn", false},
-                      OrderCase{"AMarkAtTheStart", u"_okay", true}, OrderCase{"AMarkInCapitals", u"a_OK", true},
-                      OrderCase{"TheEndings", u"goodend", true}),
+                      OrderCase{"OkInsideAWord", u"look_okay", false},
+                      OrderCase{"GoodInsideAWord", u"a_goodbye", false},
+                      OrderCase{"BadInTheMiddle", u"the_bad_news", false},
+                      OrderCase{"QstInsideAWord", u"a_qstn", false}, OrderCase{"AMarkAtTheStart", u"_okay", true},
+                      OrderCase{"AMarkInCapitals", u"a_OK", true}, OrderCase{"TheEndings", u"goodend", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PagesCase {

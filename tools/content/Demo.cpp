@@ -267,9 +267,10 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
     tasks.push_back([&, name, description] {
       const std::string recipe = std::string(builderVersion) + "|board|" + name + "|" + paletteText(*boardPalette) +
                                  "|" + templates.dump() + "|" + description.dump();
-      const Bytes bytes = description.contains("file") ? authorFile(source, description["file"], 0) : cache.get(recipe, [&] {
-        return renderPicture(description, SceneContext{boardPalette, &templates, 0}).png();
-      });
+      const Bytes bytes =
+          description.contains("file") ? authorFile(source, description["file"], 0) : cache.get(recipe, [&] {
+            return renderPicture(description, SceneContext{boardPalette, &templates, 0}).png();
+          });
       std::lock_guard guard(lock);
       folder.picture("data/" + name, bytes);
       ++summary.pictures;

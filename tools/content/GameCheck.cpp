@@ -45,8 +45,7 @@ std::string shown(const String& text) {
 
 // The keys of an event's other records.
 const std::vector<String>& recordSuffixes() {
-  static const std::vector<String> suffixes{u"_img",   u"_ok",    u"_ok2",   u"_ok3",
-                                            u"_good", u"_good2", u"_good3", u"_bad"};
+  static const std::vector<String> suffixes{u"_img", u"_ok", u"_ok2", u"_ok3", u"_good", u"_good2", u"_good3", u"_bad"};
   return suffixes;
 }
 
@@ -110,7 +109,8 @@ class StoryChecker {
       const std::string key = toUtf8(record.key);
       if (record.droppedPieces > 0) {
         const std::size_t equals = text_.find(u'=', record.valueAt + record.value->size());
-        warning(equals, "the record \"" + key + "\" has a second \"=\"; the game drops the text from there to the next \"&\"");
+        warning(equals,
+                "the record \"" + key + "\" has a second \"=\"; the game drops the text from there to the next \"&\"");
       }
       if (record.value && !record.key.empty() && isBlank(record.key.back()))
         warning(record.keyAt, "the key \"" + key + "\" ends with a blank, which is part of the key");
@@ -160,7 +160,7 @@ class StoryChecker {
     int low = 0, high = 0;
     int judged = 0;
     std::vector<std::string> chain;  // the events read since the last wait
-    std::size_t from = 0;           // the page that led here
+    std::size_t from = 0;            // the page that led here
   };
 
   void play() {
@@ -221,8 +221,8 @@ class StoryChecker {
 
   // The pages of the text `owner` of the event `idText`, from `base` on in
   // the story.
-  void pages(const std::vector<StoryText::Page>& list, std::size_t base, const String& idText,
-             const std::string& owner, int next, Step step) {
+  void pages(const std::vector<StoryText::Page>& list, std::size_t base, const String& idText, const std::string& owner,
+             int next, Step step) {
     using Kind = StoryText::Command::Kind;
     for (const StoryText::Page& raw : list) {
       std::size_t lead = 0;
@@ -259,7 +259,8 @@ class StoryChecker {
           break;
         case Kind::bgm:
           if (command.track != u"none" && !names_.sounds.contains(toUtf8(command.track)))
-            error(at, "\"" + shown(page) + "\" plays the track \"" + shown(command.track) + "\", which no sound defines");
+            error(at,
+                  "\"" + shown(page) + "\" plays the track \"" + shown(command.track) + "\", which no sound defines");
           break;
         case Kind::move:
           picture(at, command.from, "\"" + shown(page) + "\" fades out");
@@ -372,7 +373,8 @@ std::vector<Finding> checkInformation(const std::string& bytes, const std::strin
   }
   if (!findings.empty()) return findings;
   try {
-    InformationFile::checkStageSize(platform::toInteger(information["width"]), platform::toInteger(information["height"]));
+    InformationFile::checkStageSize(platform::toInteger(information["width"]),
+                                    platform::toInteger(information["height"]));
   } catch (const platform::Error& failure) {
     findings.push_back({Finding::Kind::error, file, lineOfKey(text, "width"), toUtf8(failure.text())});
   }

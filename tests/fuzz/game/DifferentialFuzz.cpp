@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ifstream file("data/zarvo.dat", std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   }();
-  const std::string information = zero == std::string_view::npos ? fixtureInformation : std::string(input.substr(0, zero));
+  const std::string information =
+      zero == std::string_view::npos ? fixtureInformation : std::string(input.substr(0, zero));
   const std::string story(zero == std::string_view::npos ? input : input.substr(zero + 1));
   // A byte-order mark is left to the readers' own tests.
   if (information.starts_with("\xEF\xBB\xBF") || story.starts_with("\xEF\xBB\xBF")) return 0;
@@ -107,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string findings = findingsText(informationFindings) + findingsText(storyFindings);
   if (accepted && !failure.empty()) mismatch("accepted, and the game failed", findings, failure);
-  if (accepted && !started) mismatch("accepted, and the game did not start", findings, "stopped at the information file");
+  if (accepted && !started)
+    mismatch("accepted, and the game did not start", findings, "stopped at the information file");
   if (!informationAccepted && started && failure.empty())
     mismatch("the information file rejected, and the game played", findings, "played");
   return 0;
