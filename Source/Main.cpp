@@ -7,7 +7,6 @@
 #include "platform/app/Window.hpp"
 #include "platform/assets/Assets.hpp"
 #include "platform/core/Error.hpp"
-#include "platform/core/Json.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
@@ -16,6 +15,7 @@
 
 #include "ANIMATION_REPEAT_TYPE.hpp"
 #include "ColorVector.hpp"
+#include "InformationFile.hpp"
 #include "MyAnimation.hpp"
 #include "MyEvent.hpp"
 #include "MyImage.hpp"
@@ -30,10 +30,6 @@ using platform::String;
 using platform::Value;
 
 namespace {
-
-// The keys the information file must hold, tested in this order.
-const String requiredKeys[] = {u"text_width",  u"text_height", u"text_x", u"text_y", u"image_width",
-                               u"image_height", u"image_x",    u"image_y", u"width", u"height"};
 
 bool hasKey(const Value& record, const String& key) {
   return record.is_object() && record.contains(platform::toUtf8(key));
@@ -65,15 +61,13 @@ void Main::construct() {
   const String infoPath = data_dir + id + u".dat";
   cstr = platform::whileReading(infoPath, [&] {
     infoStr = platform::trim(platform::Assets::getText(infoPath).value_or(String()));
-    return platform::parseJson(infoStr);
+    return InformationFile::parse(infoStr);
   });
   platform::trace(u"infomation");
 
-  for (const auto& key : requiredKeys) {
-    if (!hasKey(cstr, key)) {
-      platform::trace(u"infoStr Error! ");
-      return;
-    }
+  if (InformationFile::missingKey(cstr)) {
+    platform::trace(u"infoStr Error! ");
+    return;
   }
   basic_width = platform::toInteger(keyValue(cstr, u"width"));
   basic_height = platform::toInteger(keyValue(cstr, u"height"));
@@ -100,60 +94,9 @@ void Main::construct() {
   SecneLoading();
 }
 
-void Main::checkStageSize() const {
-  // The falling decoration and the stage button's hit area are pictures of
-  // the stage's size, and the layout divides by it: a size the platform
-  // cannot hold a picture of would leave a game that answers no click.
-  using platform::BitmapData;
-  const bool fits = basic_width > 0 && basic_height > 0 && basic_width <= BitmapData::maxSide &&
-                    basic_height <= BitmapData::maxSide &&
-                    static_cast<long long>(basic_width) * basic_height <= BitmapData::maxPixels;
-  if (fits) return;
-  throw platform::Error("The stage size " + std::to_string(basic_width) + " x " + std::to_string(basic_height) +
-                        " of data/zarvo.dat cannot be shown: width and height must be 1 to " +
-                        std::to_string(BitmapData::maxSide) + " and their product at most " +
-                        std::to_string(BitmapData::maxPixels) + ".");
-}
+void Main::checkStageSize() const { InformationFile::checkStageSize(basic_width, basic_height); }
 
-namespace {
-
-// The integer keys the game computes with in a narrower range than an int
-// holds, each with the largest value it takes. The other integer keys it
-// only places, sizes or times with as floating-point numbers, or clamps
-// where it uses them, so every value they convert to works; so does any
-// value below these largest ones.
-struct KeyLimit {
-  const char16_t* key;
-  int most;
-};
-
-// Each answer button is a clip, a label and a hit picture of about 190 KB.
-// 1000 buttons (about 190 MB, built in about a second) are far more than a
-// question offers a player: the demo offers 3, and a column as high as the
-// largest stage shows about 340 of its buttons.
-constexpr int mostAnswerButtons = 1000;
-
-const KeyLimit integerKeyLimits[] = {
-    // The page text stands 5 pixels in from its position, added as integers.
-    {u"text_x", INT_MAX - 5},
-    {u"text_y", INT_MAX - 5},
-    // A count below 1 shows no button, as it always has.
-    {u"qst_max", mostAnswerButtons},
-};
-
-}  // namespace
-
-void Main::checkIntegerKeys() const {
-  // A JSON null converts to 0 or to the key's default, both in range.
-  for (const KeyLimit& limit : integerKeyLimits) {
-    if (!hasKey(cstr, limit.key)) continue;
-    const int value = platform::toInteger(keyValue(cstr, limit.key));
-    if (value <= limit.most) continue;
-    throw platform::Error("The value " + std::to_string(value) + " of \"" + platform::toUtf8(limit.key) +
-                          "\" in data/zarvo.dat is out of range: it must be at most " + std::to_string(limit.most) +
-                          ".");
-  }
-}
+void Main::checkIntegerKeys() const { InformationFile::checkIntegerKeys(cstr); }
 
 void Main::resizeWindow(int width, int height) {
   // The window resizes at once and takes its stage along; a stage without a

@@ -212,18 +212,28 @@ void MyEtc::DrawString(BitmapData& target, const String& text, const std::option
 }
 
 std::vector<String> MyEtc::TextSplit(const std::optional<String>& text, const String& separator) {
-  const String trimmed = platform::trim(text.value_or(String()));
   std::vector<String> pieces;
-  if (trimmed.empty()) return {String()};
+  for (TextPiece& piece : TextSplitAt(text, separator)) pieces.push_back(std::move(piece.text));
+  return pieces;
+}
+
+std::vector<MyEtc::TextPiece> MyEtc::TextSplitAt(const std::optional<String>& text, const String& separator) {
+  const String whole = text.value_or(String());
+  const String trimmed = platform::trim(whole);
+  // Where the trimmed text begins in the whole one.
+  std::size_t begin = 0;
+  while (begin < whole.size() && (whole[begin] == u' ' || (whole[begin] >= 9 && whole[begin] <= 13))) ++begin;
+  std::vector<TextPiece> pieces;
+  if (trimmed.empty()) return {TextPiece{String(), begin}};
   if (separator.empty()) {
-    for (char16_t unit : trimmed) pieces.emplace_back(1, unit);
+    for (size_t i = 0; i < trimmed.size(); ++i) pieces.push_back({String(1, trimmed[i]), begin + i});
     return pieces;
   }
   size_t start = 0;
   for (size_t found = trimmed.find(separator); found != String::npos; found = trimmed.find(separator, start)) {
-    pieces.push_back(trimmed.substr(start, found - start));
+    pieces.push_back({trimmed.substr(start, found - start), begin + start});
     start = found + separator.size();
   }
-  pieces.push_back(trimmed.substr(start));
+  pieces.push_back({trimmed.substr(start), begin + start});
   return pieces;
 }

@@ -82,6 +82,16 @@ class MyEtc {
   static std::vector<platform::String> TextSplit(const std::optional<platform::String>& text,
                                                  const platform::String& separator);
 
+  // TextSplit's pieces with the place in the given text where each begins
+  // (in UTF-16 units), so that a checker of the author's files can name the
+  // line of a piece.
+  struct TextPiece {
+    platform::String text;
+    std::size_t at = 0;
+  };
+  static std::vector<TextPiece> TextSplitAt(const std::optional<platform::String>& text,
+                                            const platform::String& separator);
+
  private:
   static std::shared_ptr<platform::BitmapData> getImage(const platform::String& path, bool fallbackTried);
 };

@@ -1,7 +1,5 @@
 #include "MyEvent.hpp"
 
-#include <array>
-
 #include "platform/assets/Assets.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/core/Trace.hpp"
@@ -17,6 +15,7 @@
 #include "MyKazari.hpp"
 #include "MyQuestion.hpp"
 #include "SaveAndLoad.hpp"
+#include "StoryText.hpp"
 
 using platform::String;
 
@@ -38,15 +37,11 @@ int integerOr(const std::optional<platform::Value>& value, int fallback) {
   return platform::toInteger(*value);
 }
 
-// The text after the first ":", or the whole text when it has none.
-String afterFirstColon(const String& text) {
-  const auto colon = text.find(u':');
-  return colon == String::npos ? text : text.substr(colon + 1);
+std::vector<String> texts(const std::vector<StoryText::Page>& pages) {
+  std::vector<String> found;
+  for (const StoryText::Page& page : pages) found.push_back(page.text);
+  return found;
 }
-
-// A key stays out of the story order when one of these first occurs after
-// its first character.
-const std::array<String, 5> recordSuffixes{u"_qst", u"_img", u"_bad", u"_good", u"_ok"};
 
 }  // namespace
 
@@ -116,26 +111,9 @@ MyEvent::~MyEvent() {
 }
 
 void MyEvent::readStory(const std::optional<String>& story) {
-  for (const String& cut : MyEtc::TextSplit(story, u"&")) {
-    if (cut.empty()) continue;
-    const auto pieces = MyEtc::TextSplit(cut, u"=");
-    const String& key = pieces[0];
-    std::optional<String> value;
-    if (pieces.size() > 1) value = pieces[1];
-    if (key.empty() && value && value->empty()) continue;
-
-    if (key != u"qst") {
-      bool excluded = false;
-      for (const String& suffix : recordSuffixes) {
-        const auto at = key.find(suffix);
-        if (at != String::npos && at >= 1) {
-          excluded = true;
-          break;
-        }
-      }
-      if (!excluded) allEventID.push_back(key);
-    }
-    allEventStr[key] = value;
+  for (StoryText::Record& record : StoryText::records(story)) {
+    if (StoryText::inStoryOrder(record.key)) allEventID.push_back(record.key);
+    allEventStr[record.key] = std::move(record.value);
   }
 }
 
@@ -233,22 +211,21 @@ void MyEvent::ReadEvent(const String& id) {
   allEventID_I += 1;
 
   const String idText = joined(nowEventID);
-  String picture = u"none";
-  if (hasRecord(idText + u"_img")) picture = joined(record(idText + u"_img"));
+  const String picture = StoryText::picture(allEventStr, idText);
   platform::trace(MY_ID + u"[ReadEvent]id=" + idText + u",imgFile=" + picture);
   if (picture == u"none")
     myImage->hide();
   else
     myImage->show(storyPicture(idText, myMain->getImageDir(), picture, myMain->image_exp));
 
-  allNowLine = MyEtc::TextSplit(nowEventID ? record(*nowEventID) : std::nullopt, u"\n\n");
+  allNowLine = texts(StoryText::pages(nowEventID ? record(*nowEventID) : std::nullopt));
   lineI = 0;
   lineCount = 0;
   ReadLine();
 }
 
 void MyEvent::ReadEvent_start(const std::optional<String>& text) {
-  allNowLine = MyEtc::TextSplit(text, u"\n\n");
+  allNowLine = texts(StoryText::pages(text));
   lineI = 0;
   lineCount = 0;
   ReadLine();
@@ -307,39 +284,40 @@ void MyEvent::readPages() {
     }
 
     platform::trace(u"> in");
-    if (nowLine.starts_with(u">bgm")) {
-      myMain->BGM(afterFirstColon(nowLine));
+    using Kind = StoryText::Command::Kind;
+    const StoryText::Command command = StoryText::command(nowLine);
+    if (command.kind == Kind::bgm) {
+      myMain->BGM(command.track);
       lineI += 1;
       continue;  // the next page follows at once
     }
-    if (nowLine == u">event") {
+    if (command.kind == Kind::event) {
       ReadEvent();
       return;
     }
-    if (nowLine == u">jdg") {
+    if (command.kind == Kind::jdg) {
       platform::trace(u"-----");
-      platform::trace(u"jdg:" + platform::integerText(love) + u">=60?");
+      platform::trace(u"jdg:" + platform::integerText(love) + u">=" + platform::integerText(StoryText::goodScore) +
+                      u"?");
       platform::trace(u"-----");
-      ReadEvent(love >= 60 ? u"goodend" : u"badend");
+      ReadEvent(love >= StoryText::goodScore ? u"goodend" : u"badend");
       return;
     }
-    if (nowLine == u">kazari:stop") {
+    if (command.kind == Kind::kazariStop) {
       myMain->myKazari->stop();
-    } else if (nowLine == u">kazari:start") {
+    } else if (command.kind == Kind::kazariStart) {
       myMain->myKazari->start();
-    } else if (nowLine.starts_with(u">move")) {
-      const auto names = MyEtc::TextSplit(afterFirstColon(nowLine), u":");
+    } else if (command.kind == Kind::move) {
       const String dir = myMain->getImageDir();
-      const String second = names.size() > 1 ? names[1] : String(u"null");
       const String eventId = joined(nowEventID);
-      myImage->fadeout_start(storyPicture(eventId, dir, names[0], myMain->image_exp),
-                             storyPicture(eventId, dir, second, myMain->image_exp));
+      myImage->fadeout_start(storyPicture(eventId, dir, command.from, myMain->image_exp),
+                             storyPicture(eventId, dir, command.to, myMain->image_exp));
       stop();
-    } else if (nowLine == u">end") {
+    } else if (command.kind == Kind::end) {
       end();
       myMain->SecneEnding();
       return;
-    } else if (nowLine == u">badend") {
+    } else if (command.kind == Kind::badend) {
       end();
       myMain->SecneEnding_forBadEnd();
       return;
@@ -378,39 +356,15 @@ void MyEvent::QuestionClick(const String& answer) {
   myQuest->stop();
   reStart();
 
-  // An answer matches a tier when it first occurs in ":" + the tier's text
-  // after the leading ":", so the empty answer never does.
-  const auto matches = [&](const String& suffix) {
-    const String tier = u":" + joined(record(idText + suffix));
-    const auto at = tier.find(answer);
-    return at != String::npos && at >= 1;
-  };
-
-  String reaction;
-  String se = ID_GOOD_SE;
-  if (matches(u"_ok")) {
-    platform::trace(u"-- hit [ok]");
-    love += 10;
-    reaction = u"_good";
-  } else if (hasRecord(idText + u"_ok2") && matches(u"_ok2")) {
-    platform::trace(u"-- hit [ok2]");
-    love += 8;
-    reaction = u"_good2";
-  } else if (!hasRecord(idText + u"_ok2") && hasRecord(idText + u"_ok3") && matches(u"_ok3")) {
-    platform::trace(u"-- hit [ok3]");
-    love += 5;
-    reaction = u"_good3";
-  } else {
-    platform::trace(u"-- [nohit]");
-    love -= 1;
-    reaction = u"_bad";
-    se = ID_BAD_SE;
-  }
+  const StoryText::Answer scored = StoryText::answer(allEventStr, idText, answer);
+  platform::trace(scored.tier.empty() ? String(u"-- [nohit]") : u"-- hit [" + scored.tier + u"]");
+  love += scored.change;
+  const String se = scored.change > 0 ? ID_GOOD_SE : ID_BAD_SE;
   myMain->SE(se);
-  if (love > 200) love = 200;
-  if (love < -100) love = -100;
+  if (love > StoryText::highestScore) love = StoryText::highestScore;
+  if (love < StoryText::lowestScore) love = StoryText::lowestScore;
 
-  allNowLine = MyEtc::TextSplit(joined(record(idText + reaction)) + u"\n\n>event", u"\n\n");
+  allNowLine = texts(StoryText::reactionPages(record(idText + scored.reaction)));
   lineI = 0;
   lineCount = 0;
   ReadLine();

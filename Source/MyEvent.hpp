@@ -7,7 +7,8 @@
 // and the event ids in file order (allEventID, the story order): every key
 // but "qst" and the keys that hold "_qst", "_img", "_bad", "_good" or "_ok"
 // after their first character. An event's text is its pages, parted by a
-// blank line; a page that begins with ">" is a command.
+// blank line; a page that begins with ">" is a command. These reading rules
+// are StoryText's, which the content builder checks an author's story by.
 //
 // Reading (all on the display thread):
 //   start      the background "back", the first event, the stage button ours

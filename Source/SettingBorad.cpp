@@ -6,6 +6,7 @@
 #include "platform/display/SimpleButton.hpp"
 #include "platform/geom/Point.hpp"
 
+#include "BoardLayout.hpp"
 #include "Main.hpp"
 #include "MyEtc.hpp"
 #include "SaveAndLoad.hpp"
@@ -20,31 +21,6 @@ constexpr uint32_t spotUpFill = 0x00FFCCCC;
 constexpr uint32_t spotOverFill = 0xCCFFFFCC;
 constexpr uint32_t spotDownFill = 0xCCFFCCFF;
 constexpr uint32_t spotHitFill = 0xFF000000;
-constexpr int defaultSpotWidth = 18;
-constexpr int defaultSpotHeight = 10;
-
-// The members of a record in the order the parsed layout gives them; anything
-// but a record has none.
-std::vector<std::pair<String, const Value*>> members(const Value& record) {
-  std::vector<std::pair<String, const Value*>> found;
-  if (!record.is_object()) return found;
-  for (const auto& [name, value] : record.items()) found.emplace_back(platform::fromUtf8(name), &value);
-  return found;
-}
-
-const Value* member(const Value& record, const String& name) {
-  if (!record.is_object()) return nullptr;
-  auto at = record.find(platform::toUtf8(name));
-  return at == record.end() ? nullptr : &*at;
-}
-
-// A spot's number: its text form read as an integer; missing gives the
-// default, present without digits 0.
-int spotNumber(const Value& spot, const String& name, int whenMissing) {
-  const Value* value = member(spot, name);
-  if (!value) return whenMissing;
-  return platform::parseInteger(platform::textForm(*value)).value_or(0);
-}
 
 std::shared_ptr<platform::Bitmap> spotState(int width, int height, uint32_t fill) {
   return std::make_shared<platform::Bitmap>(std::make_shared<platform::BitmapData>(width, height, true, fill));
@@ -68,7 +44,7 @@ SettingBorad::SettingBorad(Main* owner, const std::optional<String>& boardName, 
 
   const String layoutPath = myMain->getDataDir() + u"settingBord" + name + u".dat";
   SettingInfo = platform::whileReading(
-      layoutPath, [&] { return platform::parseJson(platform::Assets::getText(layoutPath).value_or(String())); });
+      layoutPath, [&] { return BoardLayout::parse(platform::Assets::getText(layoutPath).value_or(String())); });
   SettingBorad_bitmapData = SaveAndLoad::getImage(myMain->getDataDir() + u"settingBord" + name + u".png");
   SettingCursol_bitmapData = SaveAndLoad::getImage(myMain->getDataDir() + u"settingChoice" + name + u".png");
 
@@ -77,19 +53,15 @@ SettingBorad::SettingBorad(Main* owner, const std::optional<String>& boardName, 
   SettingBorad_bitmap->setY(yp);
   addChild(SettingBorad_bitmap);
 
-  for (const auto& [key, options] : members(SettingInfo)) {
-    for (const auto& [option, spot] : members(*options)) {
-      const int width = spotNumber(*spot, u"width", defaultSpotWidth);
-      const int height = spotNumber(*spot, u"height", defaultSpotHeight);
-      auto button = std::make_shared<platform::SimpleButton>(
-          spotState(width, height, spotUpFill), spotState(width, height, spotOverFill),
-          spotState(width, height, spotDownFill), spotState(width, height, spotHitFill));
-      button->setX(spotNumber(*spot, u"x", 0) + xp);
-      button->setY(spotNumber(*spot, u"y", 0) + yp);
-      button->setName(key + u"_" + option);
-      addChild(button);
-      button->addEventListener(platform::MouseEvent::CLICK, this, &SettingBorad::clickButton);
-    }
+  for (const BoardLayout::Spot& spot : BoardLayout::spots(SettingInfo)) {
+    auto button = std::make_shared<platform::SimpleButton>(
+        spotState(spot.width, spot.height, spotUpFill), spotState(spot.width, spot.height, spotOverFill),
+        spotState(spot.width, spot.height, spotDownFill), spotState(spot.width, spot.height, spotHitFill));
+    button->setX(spot.x + xp);
+    button->setY(spot.y + yp);
+    button->setName(spot.name());
+    addChild(button);
+    button->addEventListener(platform::MouseEvent::CLICK, this, &SettingBorad::clickButton);
   }
   settingShow();
 }
@@ -98,12 +70,12 @@ void SettingBorad::settingShow() {
   platform::BitmapData& shown = *SettingBorad_bitmap->bitmapData();
   shown.copyPixels(*SettingBorad_bitmapData, SettingBorad_bitmapData->rect(), platform::Point(0, 0));
 
-  for (const auto& [key, options] : members(SettingInfo)) {
+  for (const auto& [key, options] : BoardLayout::members(SettingInfo)) {
     auto current = AllSetting.find(key);
     const String valueText = current == AllSetting.end() ? String(u"null") : platform::integerText(current->second);
     platform::Point place;
-    if (const Value* spot = member(*options, valueText)) {
-      place = platform::Point(spotNumber(*spot, u"x", 0), spotNumber(*spot, u"y", 0));
+    if (const Value* spot = BoardLayout::member(*options, valueText)) {
+      place = platform::Point(BoardLayout::spotNumber(*spot, u"x", 0), BoardLayout::spotNumber(*spot, u"y", 0));
     }
     platform::trace(key + u":" + valueText + u":" + place.toString());
     shown.copyPixels(*SettingCursol_bitmapData, SettingCursol_bitmapData->rect(), place, SettingCursol_bitmapData.get(),
@@ -118,8 +90,9 @@ void SettingBorad::clickButton(platform::MouseEvent& event) {
 
   const std::vector<String> pieces = MyEtc::TextSplit(name, u"_");
   platform::trace(u"name:" + listText(pieces));
-  const String key = pieces[0];
-  const int value = pieces.size() > 1 ? platform::parseInteger(pieces[1]).value_or(0) : 0;
+  const BoardLayout::Choice choice = BoardLayout::choice(name);
+  const String& key = choice.key;
+  const int value = choice.value;
 
   AllSetting[key] = value;
   settingShow();

@@ -91,6 +91,13 @@ TEST_F(AuthorFileTest, PicturesAndSoundsNamedByFileAreCopiedAsTheyAre) {
   EXPECT_EQ(listed, 1);
 }
 
+TEST_F(AuthorFileTest, ABoardPictureNamedByFileIsCopiedAsItIs) {
+  content::writeFile(source() / "board.png", content::solidPng(300, 200, 0xFF336699));
+  edit("pictures.json", [](Json& pictures) { pictures["boards"]["settingBord.png"] = {{"file", "board.png"}}; });
+  EXPECT_TRUE(build().warnings.empty());
+  EXPECT_EQ(content::readBytes(out() / "data/settingBord.png"), content::solidPng(300, 200, 0xFF336699));
+}
+
 TEST_F(AuthorFileTest, AListOfFilesNeedsOneForEverySet) {
   edit("pictures.json", [](Json& pictures) { pictures["pictures"]["harbor"] = {{"file", {"own.png"}}}; });
   try {

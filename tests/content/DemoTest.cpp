@@ -25,6 +25,8 @@
 #include "platform/core/Json.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/media/Sound.hpp"
+#include "MyEtc.hpp"
+#include "StoryText.hpp"
 #include "tools/content/Demo.hpp"
 #include "tools/content/GameBundles.hpp"
 #include "tools/content/Picture.hpp"
@@ -44,41 +46,22 @@ std::string readText(const fs::path& file) {
 
 // The game's split: trim the ends (9 to 13 and 32), then cut at every separator.
 std::vector<std::string> textSplit(const std::string& text, const std::string& separator) {
-  auto blank = [](char c) { return c == ' ' || (c >= 9 && c <= 13); };
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && blank(text[begin])) ++begin;
-  while (end > begin && blank(text[end - 1])) --end;
-  const std::string trimmed = text.substr(begin, end - begin);
   std::vector<std::string> pieces;
-  std::size_t from = 0;
-  for (std::size_t at; (at = trimmed.find(separator, from)) != std::string::npos; from = at + separator.size())
-    pieces.push_back(trimmed.substr(from, at - from));
-  pieces.push_back(trimmed.substr(from));
+  for (const String& piece : MyEtc::TextSplit(fromUtf8(text), fromUtf8(separator))) pieces.push_back(toUtf8(piece));
   return pieces;
 }
 
-std::string trimmed(const std::string& text) { return textSplit(text, "\x01")[0]; }
-
+// The story as the game's reader takes it (StoryText), by UTF-8 keys.
 struct Story {
+  StoryText::Records game;
   std::map<std::string, std::string> records;
   std::vector<std::string> order;
 
   explicit Story(const std::string& text) {
-    for (const std::string& record : textSplit(text, "&")) {
-      if (record.empty()) continue;
-      const auto pieces = textSplit(record, "=");
-      const std::string key = pieces[0];
-      if (key.empty() && pieces.size() > 1 && pieces[1].empty()) continue;
-      bool excluded = false;
-      if (key != "qst")
-        for (const char* mark : {"_qst", "_img", "_bad", "_good", "_ok"}) {
-          const auto at = key.find(mark);
-          if (at != std::string::npos && at >= 1) excluded = true;
-        }
-      if (!excluded || key == "qst") {
-        if (key != "qst") order.push_back(key);
-      }
-      records[key] = pieces.size() > 1 ? pieces[1] : "null";
+    for (const StoryText::Record& record : StoryText::records(fromUtf8(text))) {
+      if (StoryText::inStoryOrder(record.key)) order.push_back(toUtf8(record.key));
+      game[record.key] = record.value;
+      records[toUtf8(record.key)] = record.value ? toUtf8(*record.value) : "null";
     }
   }
   std::string value(const std::string& key) const {
@@ -87,8 +70,12 @@ struct Story {
   }
   bool has(const std::string& key) const { return records.contains(key); }
   std::vector<std::string> pages(const std::string& key) const {
+    const auto found = game.find(fromUtf8(key));
+    return trimmedPages(StoryText::pages(found == game.end() ? std::nullopt : found->second));
+  }
+  static std::vector<std::string> trimmedPages(const std::vector<StoryText::Page>& pages) {
     std::vector<std::string> out;
-    for (const std::string& page : textSplit(value(key), "\n\n")) out.push_back(trimmed(page));
+    for (const StoryText::Page& page : pages) out.push_back(toUtf8(platform::trim(page.text)));
     return out;
   }
 };
@@ -102,9 +89,10 @@ struct Playthrough {
   std::string ending;
 };
 
-// Reads the story as the game does, answering each question with answer(event).
+// Reads the story by the game's reader, answering each question with answer(event).
 template <typename Answer>
 Playthrough play(const Story& story, Answer answer) {
+  using Kind = StoryText::Command::Kind;
   Playthrough run;
   int love = 0;
   std::size_t next = 0;
@@ -114,55 +102,53 @@ Playthrough play(const Story& story, Answer answer) {
     event = id.empty() ? (next < story.order.size() ? story.order[next] : "null") : id;
     ++next;
     run.events.push_back(event);
-    if (story.has(event + "_img") && story.value(event + "_img") != "none") run.pictures.insert(story.value(event + "_img"));
+    const String picture = StoryText::picture(story.game, fromUtf8(event));
+    if (picture != u"none") run.pictures.insert(toUtf8(picture));
     pages = story.pages(event);
   };
   readEvent("");
   for (int guard = 0; guard < 1000 && run.ending.empty(); ++guard) {
     bool replaced = false;
     for (std::size_t i = 0; i < pages.size() && !replaced && run.ending.empty(); ++i) {
-      const std::string& page = pages[i];
-      if (page.rfind(">", 0) != 0) continue;
-      const std::string afterColon = page.find(':') == std::string::npos ? page : page.substr(page.find(':') + 1);
-      if (page.rfind(">bgm", 0) == 0) {
-        run.tracks.insert(afterColon);
-      } else if (page == ">event") {
-        readEvent("");
-        replaced = true;
-      } else if (page == ">jdg") {
-        readEvent(love >= 60 ? "goodend" : "badend");
-        replaced = true;
-      } else if (page.rfind(">move", 0) == 0) {
-        for (const std::string& name : textSplit(afterColon, ":")) run.moves.insert(name);
-      } else if (page == ">end" || page == ">badend") {
-        run.ending = page;
-      } else {
-        run.commands.insert(page);
+      const std::string page = pages[i];
+      const StoryText::Command command = StoryText::command(fromUtf8(page));
+      switch (command.kind) {
+        case Kind::text:
+          break;
+        case Kind::bgm:
+          run.tracks.insert(toUtf8(command.track));
+          break;
+        case Kind::event:
+          readEvent("");
+          replaced = true;
+          break;
+        case Kind::jdg:
+          readEvent(love >= StoryText::goodScore ? "goodend" : "badend");
+          replaced = true;
+          break;
+        case Kind::move:
+          run.moves.insert(toUtf8(command.from));
+          run.moves.insert(toUtf8(command.to));
+          break;
+        case Kind::end:
+        case Kind::badend:
+          run.ending = page;
+          break;
+        case Kind::kazariStop:
+        case Kind::kazariStart:
+        case Kind::other:
+          run.commands.insert(page);
+          break;
       }
     }
     if (replaced || !run.ending.empty()) continue;
     // No page left: the question.
-    const std::string given = answer(event);
-    auto matches = [&](const std::string& suffix) {
-      const std::string tier = ":" + story.value(event + suffix);
-      const auto at = tier.find(given);
-      return !given.empty() && at != std::string::npos && at >= 1;
-    };
-    std::string reaction;
-    if (matches("_ok")) {
-      love += 10, reaction = "_good";
-    } else if (story.has(event + "_ok2")) {
-      if (matches("_ok2")) love += 8, reaction = "_good2";
-      else love -= 1, reaction = "_bad";
-    } else if (matches("_ok3")) {
-      love += 5, reaction = "_good3";
-    } else {
-      love -= 1, reaction = "_bad";
-    }
-    love = std::clamp(love, -100, 200);
+    const StoryText::Answer scored = StoryText::answer(story.game, fromUtf8(event), fromUtf8(answer(event)));
+    love = std::clamp(love + scored.change, StoryText::lowestScore, StoryText::highestScore);
     run.scores.push_back(love);
-    pages = textSplit(story.value(event + reaction) + "\n\n>event", "\n\n");
-    for (auto& page : pages) page = trimmed(page);
+    const auto reaction = story.game.find(fromUtf8(event) + scored.reaction);
+    pages =
+        Story::trimmedPages(StoryText::reactionPages(reaction == story.game.end() ? std::nullopt : reaction->second));
   }
   return run;
 }

@@ -86,18 +86,46 @@ INSTANTIATE_TEST_SUITE_P(
         StoryCase{"MoveFromAnUndefinedPicture", "pier=A\n\n>move:harbour:dusk\n", {{Kind::error, 3, "\"harbour\""}}},
         StoryCase{"MoveToAnUndefinedPicture", "pier=A\n\n\n>move:harbor:dusky\n",
                   {{Kind::error, 4, "\"dusky\""}}},
-        StoryCase{"MoveWithOneNameFadesToNull", "pier=>move:harbor\n", {{Kind::error, 1, "no picture to fade to"}}},
+        StoryCase{"MoveWithOneNameFadesToNull", "pier=>move:harbor\n", {{Kind::error, 1, "fades to the picture \"null\""}}},
         StoryCase{"MoveWithoutColonNamesItself", "pier=>move\n",
-                  {{Kind::error, 1, "\">move\""}, {Kind::error, 1, "no picture to fade to"}}},
+                  {{Kind::error, 1, "\">move\""}, {Kind::error, 1, "fades to the picture \"null\""}}},
         StoryCase{"MoveInAReactionText", "pier=A\n&pier_bad=Oh.\n\n>move:harbor:nowhere\n",
                   {{Kind::error, 4, "\"nowhere\""}}},
         StoryCase{"MoveInAnAnswerRecordIsNoPage", "pier=A\n&pier_ok=>move:x:y\n", {}},
         StoryCase{"TheSecondTierIsReadOnlyWithItsAnswers", "pier=A\n&pier_good2=>move:x:y\n", {}},
         StoryCase{"TheThirdTierIsNeverReadBesideASecond",
-                  "pier=A\n&pier_ok2=B\n&pier_ok3=C\n&pier_good3=>move:x:y\n&pier_good2=>bgm:none\n",
-                  {{Kind::error, 5, "\"none\""}}},
-        StoryCase{"TheThirdTierIsReadWithoutASecond", "pier=A\n&pier_ok3=C\n&pier_good3=>bgm:none\n",
-                  {{Kind::error, 3, "\"none\""}}},
+                  "pier=A\n&pier_ok2=B\n&pier_ok3=C\n&pier_good3=>move:x:y\n&pier_good2=>bgm:nowhere\n&qst=A,B,C\n",
+                  {{Kind::error, 5, "\"nowhere\""}}},
+        StoryCase{"TheThirdTierIsReadWithoutASecond", "pier=A\n&pier_ok3=C\n&pier_good3=>bgm:nowhere\n&qst=A,C\n",
+                  {{Kind::error, 3, "\"nowhere\""}}},
+        StoryCase{"ATierNoAnswerMatchesIsNeverRead", "pier=A\n&pier_ok3=C\n&pier_good3=>bgm:nowhere\n&qst=A,B\n", {}},
+        StoryCase{"TheTimeOutAnswersToo", "pier=A\n&pier_ok3=無\n&pier_good3=>bgm:nowhere\n&qst=A,B\n",
+                  {{Kind::error, 3, "\"nowhere\""}}},
+        StoryCase{"BgmNoneStopsTheMusic", "pier=>bgm:none\n\nHello.\n", {}},
+        StoryCase{"AnUnreachableEventAfterBothEndings",
+                  "pier=A\n&pier_bad=>jdg\n&goodend=>end\n&badend=>badend\n&after=Never.\n&after_img=nowhere\n", {}},
+        StoryCase{"TheGoodEndingNeedsAScoreTheStoryCanReach",
+                  "pier=A\n&pier_bad=>jdg\n&goodend=>move:nowhere:dusk\n\n>end\n&badend=>badend\n", {}},
+        StoryCase{"BothEndingsAreCheckedWhenBothCanBeReached",
+                  "a=A\n&a_ok=Yes\n&b=B\n&b_ok=Yes\n&c=C\n&c_ok=Yes\n&d=D\n&d_ok=Yes\n&e=E\n&e_ok=Yes\n"
+                  "&f=F\n&f_ok=Yes\n&f_good=>jdg\n&f_bad=>jdg\n&goodend=>move:nowhere:dusk\n&badend=>bgm:silence\n"
+                  "&qst=Yes,No\n",
+                  {{Kind::error, 16, "\"silence\""}, {Kind::error, 15, "\"nowhere\""}}},
+        StoryCase{"AnEventAfterTheLastInStoryOrderIsNull", "pier=>event\n&null_img=nowhere\n",
+                  {{Kind::error, 2, "\"null\" shows the picture \"nowhere\""}}},
+        StoryCase{"AJudgementThatReadsItselfLoops", "pier=>jdg\n&badend=>bgm:harbor\n\n>jdg\n",
+                  {{Kind::error, 4, "loops"}}},
+        StoryCase{"AJudgementAfterAPageDoesNotLoop", "pier=>jdg\n&badend=Again.\n\n>jdg\n", {}},
+        StoryCase{"AByteOrderMarkIsNoText", "\xEF\xBB\xBFpier=Hello.\n&pier_img=harbour\n",
+                  {{Kind::error, 2, "\"harbour\""}}},
+        StoryCase{"ALineOfBlanksPartsNoPages", "pier=A\n \nB\n", {{Kind::warning, 2, "only blanks"}}},
+        StoryCase{"AnIdHoldingOk", "look_okay=Never.\n", {{Kind::warning, 1, "\"look_okay\" holds \"_ok\""}}},
+        StoryCase{"AnIdHoldingGood", "a_goodbye=Never.\n", {{Kind::warning, 1, "\"a_goodbye\" holds \"_good\""}}},
+        StoryCase{"AnIdHoldingBad", "\npier=A\n&the_bad_news=Never.\n",
+                  {{Kind::warning, 3, "\"the_bad_news\" holds \"_bad\""}}},
+        StoryCase{"AnIdHoldingImg", "my_imgs=Never.\n", {{Kind::warning, 1, "\"my_imgs\" holds \"_img\""}}},
+        StoryCase{"AnIdHoldingQst", "next_qstn=Never.\n", {{Kind::warning, 1, "\"next_qstn\" holds \"_qst\""}}},
+        StoryCase{"ASuffixAtTheStartIsAnId", "_okay=Played.\n", {}},
         StoryCase{"BgmOfAnUndefinedTrack", "pier=A\n\n  >bgm:harbour\n", {{Kind::error, 3, "\"harbour\""}}},
         StoryCase{"BgmWithLettersBeforeTheColonIsStillBgm", "pier=>bgmx:harbor\n", {}},
         StoryCase{"BgmWithoutColonPlaysItsOwnText", "pier=>bgm\n", {{Kind::error, 1, "\">bgm\""}}},
@@ -110,6 +138,56 @@ INSTANTIATE_TEST_SUITE_P(
         StoryCase{"ACommandTheGameDoesNotKnow", "pier=A\n\n> bgm:harbor\n\n>kazari: stop\n",
                   {{Kind::warning, 3, "\"> bgm:harbor\""}, {Kind::warning, 5, "\">kazari: stop\""}}},
         StoryCase{"AKeyGivenTwice", "pier=A\n&pier=B\n", {{Kind::warning, 2, "given again"}}}),
+    casenames::ByName());
+
+// ">move" with one name fades to the picture "null", which a game may have.
+TEST(StoryCheckNullPictureTest, MoveWithOneNameFadesToAPictureNamedNull) {
+  content::GameNames names = storyNames();
+  EXPECT_FALSE(content::checkStory("pier=>move:harbor\n", "all.dat", names).empty());
+  names.pictures.insert("null.pdat");
+  EXPECT_TRUE(content::checkStory("pier=>move:harbor\n", "all.dat", names).empty());
+}
+
+struct BoardCase {
+  const char* name;
+  std::string text;
+  std::vector<Expected> findings;
+};
+
+void PrintTo(const BoardCase& c, std::ostream* out) { *out << c.name; }
+
+class BoardCheckTest : public ::testing::TestWithParam<BoardCase> {};
+
+// With the two picture sets of the demo.
+TEST_P(BoardCheckTest, FindsWhatTheGameCannotReadOrDiesOn) {
+  const BoardCase& c = GetParam();
+  content::GameNames names;
+  names.pictureSets = 2;
+  const auto findings = content::checkBoard(c.text, "game/settingBord_image.dat", names);
+  std::string all;
+  for (const Finding& finding : findings) all += finding.text() + "\n";
+  ASSERT_EQ(findings.size(), c.findings.size()) << all;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    EXPECT_EQ(findings[i].kind, c.findings[i].kind) << findings[i].text();
+    EXPECT_EQ(findings[i].line, c.findings[i].line) << findings[i].text();
+    EXPECT_NE(findings[i].message.find(c.findings[i].quotes), std::string::npos) << findings[i].text();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, BoardCheckTest,
+    ::testing::Values(
+        BoardCase{"EverySetThatExists", "{\"e\": {\"0\": {\"x\": 1}, \"1\": {\"x\": 30}}}", {}},
+        BoardCase{"ASetThatDoesNotExist", "{\"e\": {\"0\": {\"x\": 1},\n  \"2\": {\"x\": 30}}}",
+                  {{Kind::error, 2, "picture set 2, which does not exist"}}},
+        BoardCase{"ANegativeSet", "{\"e\": {\"-1\": {}}}", {{Kind::error, 1, "picture set -1"}}},
+        BoardCase{"AnOptionWithoutDigitsChoosesSetZero", "{\"e\": {\"dusk\": {}}}", {}},
+        BoardCase{"TheDigitsAtTheStartChoose", "{\"e\": {\"1st\": {}, \"7th\": {}}}",
+                  {{Kind::error, 1, "\"7th\""}}},
+        BoardCase{"OtherSettingsTakeAnyValue", "{\"sound\": {\"9\": {}}, \"textSpeed\": {\"0\": {}}}", {}},
+        BoardCase{"AByteOrderMark", "\xEF\xBB\xBF{\"e\": {\"1\": {}}}", {}},
+        BoardCase{"NoJson", "{\"e\": {\n\"1\" {}}}", {{Kind::error, 2, "Invalid char"}}},
+        BoardCase{"NotARecordHasNoSpots", "[1, 2]", {}}),
     casenames::ByName());
 
 TEST(FindingTest, NamesFileLineAndKind) {
@@ -153,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
     Information, InformationCheckTest,
     ::testing::Values(
         InformationCase{"EveryRequiredKey", information(""), {}},
-        InformationCase{"ANullValueIsPresent", information("  \"width\": null,\n", "width"), {}},
+        InformationCase{"ANullValueIsPresent", information("  \"text_x\": null,\n", "text_x"), {}},
+        // Read as the integer 0, which is no stage size.
+        InformationCase{"ANullWidth", information("  \"width\": null,\n", "width"),
+                        {{Kind::error, 11, "The stage size 0 x 10"}}},
         InformationCase{"WithoutHeight", information("", "height"), {{Kind::error, 1, "\"height\""}}},
         InformationCase{"WithoutTwoKeys", "{\"width\": 1, \"height\": 1, \"image_x\": 1, \"image_y\": 1, "
                                           "\"image_width\": 1, \"image_height\": 1, \"text_x\": 1, \"text_y\": 1}",
@@ -165,7 +246,24 @@ INSTANTIATE_TEST_SUITE_P(
         InformationCase{"AnEffectTypeInSmallLetters", information("  \"image_anime_type\": \"loop\",\n"),
                         {{Kind::error, 12, "\"loop\""}}},
         InformationCase{"ANullEffectType", information("  \"image_anime_type\": null,\n"),
-                        {{Kind::error, 12, "null"}}}),
+                        {{Kind::error, 12, "null"}}},
+        // What the game's JSON reader takes, and the builder with it.
+        InformationCase{"AFormFeedAndAVerticalTabAtTheEnds", "\f" + information("") + "\v", {}},
+        InformationCase{"AVerticalTabAndAFormFeedAtTheEnds", "\v" + information("") + "\f", {}},
+        InformationCase{"ARawTabInAString", information("  \"qst_type\": \"ta\tte\",\n"), {}},
+        InformationCase{"ALoneSurrogateEscape", information("  \"qst_type\": \"\\ud83d\",\n"), {}},
+        InformationCase{"ALatinOneByte", information("  \"qst_type\": \"caf\xE9\",\n"), {}},
+        InformationCase{"AByteOrderMark", "\xEF\xBB\xBF" + information(""), {}},
+        InformationCase{"TheGameReadersOwnError", "{\n  \"width\": 800,\n  \"height\" 600\n}\n",
+                        {{Kind::error, 3, "Invalid char 54 at position 29"}}},
+        InformationCase{"AStageOfNoWidth", information("  \"width\": 0,\n", "width"),
+                        {{Kind::error, 11, "The stage size 0 x 10"}}},
+        // The ranges the game checks as it starts.
+        InformationCase{"AnAnswerCountTheGameCannotHold", information("  \"qst_max\": 1001,\n"),
+                        {{Kind::error, 12, "\"qst_max\""}}},
+        InformationCase{"AnAnswerCountItCan", information("  \"qst_max\": 1000,\n"), {}},
+        InformationCase{"APagePlaceTooLargeToComputeWith", information("  \"text_x\": 2147483643,\n", "text_x"),
+                        {{Kind::error, 11, "\"text_x\""}}}),
     casenames::ByName());
 
 TEST(FixedNamesCheckTest, EveryPictureTheGameAsksForByNameMustBeDefined) {
@@ -267,6 +365,23 @@ TEST_F(SourceCheckTest, AMissingInformationKeyAndAnUndefinedTrackAreAllNamed) {
                          ":1: error: \">bgm:harbour\" plays the track \"harbour\", which no sound defines"),
             std::string::npos)
       << failure;
+}
+
+// A picture-set board of the source folder offering a set pictures.json
+// does not give stops the build, naming the board.
+TEST_F(SourceCheckTest, APictureSetBoardOfferingAMissingSetStopsTheBuild) {
+  write("settingBord_image.dat", "{\"e\": {\"0\": {\"x\": 10}, \"5\": {\"x\": 40}}}");
+  EXPECT_EQ(build(), (root_ / "game" / "settingBord_image.dat").string() +
+                         ":1: error: the option \"5\" of \"e\" chooses the picture set 5, which does not exist (2 "
+                         "sets): the game ends with an error on that click");
+  EXPECT_FALSE(fs::exists(root_ / "out/data"));
+}
+
+// Files saved by Notepad begin with a byte-order mark, which the game skips.
+TEST_F(SourceCheckTest, TextFilesWithAByteOrderMarkBuild) {
+  for (const char* name : {"zarvo.dat", "all.dat", "settingBord.dat", "settingBord_image.dat"})
+    write(name, "\xEF\xBB\xBF" + read(name));
+  EXPECT_EQ(build(), "");
 }
 
 // Saved with Windows line endings, the demo's first event is one page that

@@ -83,6 +83,33 @@ class GuideTest : public e2e::PlayTest {
     EXPECT_EQ(testsystem::runProgram(ZARVO_CONTENT, arguments, {}, {}, err), 0) << e2e::readFile(err);
     return e2e::readFile(err);
   }
+  // zarvo-content on the source folder when it must refuse it; its standard
+  // error.
+  std::string buildRefused() const {
+    const auto err = dir() / "build-err.txt";
+    EXPECT_EQ(testsystem::runProgram(ZARVO_CONTENT, {source_.string(), game().string()}, {}, {}, err), 1)
+        << e2e::readFile(err);
+    return e2e::readFile(err);
+  }
+  // The guide's first event with the picture of the test's own, named by
+  // file as the guide's hint says.
+  void firstEventWithOwnPicture(const content::Bytes& png) {
+    write("all.dat", example("first event") + e2e::readFile(source_ / "all.dat"));
+    merge("pictures.json", "pictures", example("first picture"));
+    merge("pictures.json", "pictures", example("own picture"));
+    content::writeFile(source_ / "my-arrival.png", png);  // cp my-arrival.png mygame/
+  }
+  // How many of nine places of the picture, 80 pixels apart, show the colour.
+  static int placesOf(const fs::path& shot, std::uint32_t colour) {
+    const auto frame =
+        platform::BitmapData::fromBytes(platform::readFileBytes(shot.string()).value_or(platform::Bytes()));
+    EXPECT_TRUE(frame && frame->width() == 800);
+    if (!frame) return 0;
+    int found = 0;
+    for (int y = 120; y <= 280; y += 80)
+      for (int x = 240; x <= 560; x += 160) found += frame->getPixel32(x, y) == colour;
+    return found;
+  }
   // Clicks on the first answer's place from the pass on, every 12 passes:
   // the story reads on, and every question is answered.
   std::string clicks(int from, int to) const {
@@ -173,6 +200,57 @@ TEST_F(GuideTest, ANewEventWithAPngOfOnesOwnPlaysToAnEnding) {
   for (int y = 120; y <= 280; y += 80)
     for (int x = 240; x <= 560; x += 160) ownColour += frame->getPixel32(x, y) == own;
   EXPECT_GE(ownColour, 7);
+}
+
+// The sample error of the guide is the builder's own word, line and all.
+TEST_F(GuideTest, TheSampleStoryErrorIsWhatTheBuilderSays) {
+  std::string story = example("all.dat");
+  const auto at = story.find("&pier_img=pier\n");
+  ASSERT_NE(at, std::string::npos);
+  story.replace(at, 15, "&pier_img=peir\n");
+  write("all.dat", story);
+  merge("pictures.json", "pictures", example("pictures.json picture"));
+  merge("sounds.json", "tracks", example("sounds.json track"));
+  std::string sample = example("story error");
+  ASSERT_FALSE(sample.empty());
+  sample.pop_back();  // the line feed
+  const std::string err = buildRefused();
+  EXPECT_NE(err.find("/" + sample + "\n"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;  // the error and "nothing built"
+}
+
+// Step 5's hint followed literally: the picture copied into the source
+// folder and named by file there.
+TEST_F(GuideTest, TheOwnPictureNamedByFileIsBuiltIntoEverySet) {
+  const auto png = content::solidPng(800, 600, 0xFF12A456);
+  firstEventWithOwnPicture(png);
+  EXPECT_EQ(build(), "");
+  EXPECT_EQ(content::readBytes(game() / "data/img/0/arrival.pdat"), png);
+  EXPECT_EQ(content::readBytes(game() / "data/img/1/arrival.pdat"), png);
+}
+
+// With only the ten required keys of the information file the default
+// picture effect fades the event picture to nothing in about a second.
+TEST_F(GuideTest, WithTheTenRequiredKeysAloneTheEventPictureFadesAway) {
+  const Json full = Json::parse(example("zarvo.dat"));
+  Json required;
+  for (const char* key : {"width", "height", "image_x", "image_y", "image_width", "image_height", "text_x", "text_y",
+                          "text_width", "text_height"})
+    required[key] = full.at(key);
+  write("zarvo.dat", required.dump());
+  constexpr std::uint32_t own = 0xFF12A456;
+  firstEventWithOwnPicture(content::solidPng(800, 600, own));
+  EXPECT_EQ(build(), "");
+
+  // Into the story at pass 120; a second and a half later the picture is gone.
+  const std::string lines = "100 click 400 170\n110 click 400 170\n120 click 400 170\n";
+  const auto first = dir() / "first.png", later = dir() / "later.png";
+  const auto result = play({"--passes", "170", "--script", script(lines), "--shot", "120=" + first.string(), "--shot",
+                            "165=" + later.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ASSERT_TRUE(result.traced("MyEvent[ReadEvent]id=arrival,imgFile=arrival"));
+  EXPECT_GE(placesOf(first, own), 7);
+  EXPECT_EQ(placesOf(later, own), 0);
 }
 
 }  // namespace

@@ -50,6 +50,19 @@ TEST_F(SettingsTest, ANewPictureSetOnTheTitleScreenRestartsTheOpening) {
   EXPECT_EQ(result.count("[click]TITLE"), 0) << "the board's press never reaches the stage button";
 }
 
+// An option of "e" for a picture set the game does not have: the click
+// ends the game, which the content builder therefore refuses.
+TEST_F(SettingsTest, APictureSetThatDoesNotExistEndsTheGameOnTheClick) {
+  writeGame();
+  std::ofstream(game() / "data" / "settingBord_image.dat") << R"({"e":{"0":{"x":10,"y":10},"5":{"x":40,"y":10}}})";
+  const auto result =
+      play({"--passes", "140", "--script",
+            script(std::string("70 click 400 300\n100 click 400 300\n120 click ") + pictureSetOne + "\n")});
+  EXPECT_EQ(result.exitCode, 255) << result.out;
+  EXPECT_NE(result.out.find("[Setting]e,5"), std::string::npos) << result.out;
+  EXPECT_NE(result.err.find("data/img/5/"), std::string::npos) << result.err;
+}
+
 TEST_F(SettingsTest, ThePictureSetIsLeftAloneDuringTheStory) {
   writeGame();
   // The right-click board gets an "e" option too, so that a choice can be

@@ -528,3 +528,32 @@ TEST_F(ReaderTest, EndingThatJudgesAgainIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The typewriter's timer ticks at most once a pass (1000 / 30 ms): text
+// speeds 1 to 3 (10 to 30 ms a letter) all type a letter a pass.
+struct TextSpeedCase {
+  const char* name;
+  int speed;
+  std::size_t lettersInThirtyPasses;
+};
+
+void PrintTo(const TextSpeedCase& c, std::ostream* out) { *out << c.name; }
+
+class TextSpeedTest : public StoryFixture, public ::testing::WithParamInterface<TextSpeedCase> {};
+
+TEST_P(TextSpeedTest, TypesAtMostALetterAPass) {
+  startStory(u"e=" + String(90, u'x'));
+  event->setTimerDelay(GetParam().speed * 10);
+  passes(30);
+  EXPECT_EQ(shown().size(), GetParam().lettersInThirtyPasses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TextSpeedTest,
+                         ::testing::Values(TextSpeedCase{"One", 1, 29}, TextSpeedCase{"Two", 2, 29},
+                                           TextSpeedCase{"Three", 3, 29}, TextSpeedCase{"Four", 4, 24},
+                                           TextSpeedCase{"Six", 6, 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -193,6 +193,17 @@ TEST_F(SongPlayerTest, NoneStopsTheMusicByName) {
   EXPECT_EQ(Mixer::shared().playingVoices(), 0u);
 }
 
+// The story's ">bgm:none" asks for the track "data/audio/none.ogg", which
+// a game does not have: the music stops all the same, and the game plays on.
+TEST_F(SongPlayerTest, ATrackThatIsNotThereStopsTheMusic) {
+  SongPlayer player;
+  player.BGM(P);
+  ASSERT_EQ(Mixer::shared().playingVoices(), 1u);
+  player.BGM(u"data/audio/none.ogg");
+  EXPECT_EQ(player.soundfile, u"data/audio/none.ogg");
+  EXPECT_EQ(Mixer::shared().playingVoices(), 0u);
+}
+
 struct VolumeCase {
   int index;
   double volume;

@@ -166,6 +166,7 @@ GameNames namesOf(const Json& pictures, const Json& sounds) {
   for (auto it = sounds.at("tracks").begin(); it != sounds.at("tracks").end(); ++it) names.sounds.insert(it.key());
   if (pictures.contains("boards"))
     for (auto it = pictures["boards"].begin(); it != pictures["boards"].end(); ++it) names.boards.insert(it.key());
+  names.pictureSets = static_cast<int>(pictures.at("sets").size());
   return names;
 }
 
@@ -176,6 +177,9 @@ std::vector<std::string> checkSource(const fs::path& source, const Json& picture
   std::vector<Finding> findings = checkInformation(readText(source / "zarvo.dat"), (source / "zarvo.dat").string());
   for (Finding& finding : checkStory(readText(source / "all.dat"), (source / "all.dat").string(), names))
     findings.push_back(std::move(finding));
+  for (const char* board : {"settingBord.dat", "settingBord_image.dat"})
+    for (Finding& finding : checkBoard(readText(source / board), (source / board).string(), names))
+      findings.push_back(std::move(finding));
   for (Finding& finding :
        checkFixedNames(names, (source / "pictures.json").string(), (source / "sounds.json").string()))
     findings.push_back(std::move(finding));
@@ -263,9 +267,10 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
     tasks.push_back([&, name, description] {
       const std::string recipe = std::string(builderVersion) + "|board|" + name + "|" + paletteText(*boardPalette) +
                                  "|" + templates.dump() + "|" + description.dump();
-      const Bytes bytes = cache.get(recipe, [&] {
-        return renderPicture(description, SceneContext{boardPalette, &templates, 0}).png();
-      });
+      const Bytes bytes =
+          description.contains("file") ? authorFile(source, description["file"], 0) : cache.get(recipe, [&] {
+            return renderPicture(description, SceneContext{boardPalette, &templates, 0}).png();
+          });
       std::lock_guard guard(lock);
       folder.picture("data/" + name, bytes);
       ++summary.pictures;

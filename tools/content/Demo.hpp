@@ -10,7 +10,8 @@
 //                  library), "sets": [{"name", "palette"}, ...],
 //                  "pictures": {name: picture} (drawn once per set into
 //                  data/img/<set>/<name>.pdat, or as JPEG when the name ends
-//                  in ".jpg"), "boards": {file: picture} (data/<file>),
+//                  in ".jpg"; {"file": ...} an author's own), "boards":
+//                  {file: picture} (data/<file>, drawn or an author's own),
 //                  "library": {role: picture} (the bundles' pictures)}
 //   sounds.json    {"sampleRate", "tracks": {name: track}} to data/audio/<name>.ogg;
 //                  looping tracks are listed as "MUSIC", the others "SOUND"

@@ -1,208 +1,339 @@
 #include "tools/content/GameCheck.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/Error.hpp"
+#include "platform/core/String.hpp"
+#include "platform/core/Value.hpp"
+
+#include "ANIMATION_REPEAT_TYPE.hpp"
+#include "BoardLayout.hpp"
+#include "InformationFile.hpp"
+#include "MyEtc.hpp"
+#include "StoryText.hpp"
 
 namespace content {
 
+using platform::String;
+using platform::toUtf8;
+
+String gameText(const std::string& bytes) {
+  // The byte-order mark that Notepad writes is no text.
+  const std::string_view text(bytes);
+  return platform::fromUtf8(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text);
+}
+
 namespace {
 
-// A piece of the story text and where it starts in the file.
-struct Piece {
-  std::string text;
-  std::size_t offset = 0;
-};
+bool isBlank(char16_t c) { return c == u' ' || (c >= 9 && c <= 13); }
 
-bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
-// The game's trim: characters 9 to 13 and 32 at both ends.
-Piece trimmed(const Piece& piece) {
-  std::size_t begin = 0, end = piece.text.size();
-  while (begin < end && isBlank(piece.text[begin])) ++begin;
-  while (end > begin && isBlank(piece.text[end - 1])) --end;
-  return {piece.text.substr(begin, end - begin), piece.offset + begin};
-}
-
-// The game's split: trim, then cut at every separator.
-std::vector<Piece> split(const Piece& whole, const std::string& separator) {
-  const Piece text = trimmed(whole);
-  std::vector<Piece> pieces;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.text.find(separator, start)) != std::string::npos; start = at + separator.size())
-    pieces.push_back({text.text.substr(start, at - start), text.offset + start});
-  pieces.push_back({text.text.substr(start), text.offset + start});
-  return pieces;
-}
-
-bool startsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
-
-// Text after the first ":", or the whole text without one (">bgm", ">move").
-std::string afterFirstColon(const std::string& text) {
-  const auto colon = text.find(':');
-  return colon == std::string::npos ? text : text.substr(colon + 1);
+int lineAt(const String& text, std::size_t offset) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min(offset, text.size()), u'\n'));
 }
 
 // A name or page as a message shows it: up to its first line end, which is
 // written out ("harbor\r\n..."), since a page that runs on to the next
 // line is mostly a page break the game did not take.
-std::string shown(const std::string& text) {
-  const auto end = text.find_first_of("\r\n");
-  if (end == std::string::npos) return text;
-  return text.substr(0, end) + (text[end] == '\r' ? "\\r\\n..." : "\\n...");
+std::string shown(const String& text) {
+  const auto end = text.find_first_of(u"\r\n");
+  if (end == String::npos) return toUtf8(text);
+  return toUtf8(text.substr(0, end)) + (text[end] == u'\r' ? "\\r\\n..." : "\\n...");
 }
 
-bool inStoryOrder(const std::string& key) {
-  if (key == "qst") return false;
-  for (const char* suffix : {"_qst", "_img", "_bad", "_good", "_ok"}) {
-    const auto at = key.find(suffix);
-    if (at != std::string::npos && at >= 1) return false;
+// The keys of an event's other records.
+const std::vector<String>& recordSuffixes() {
+  static const std::vector<String> suffixes{u"_img", u"_ok", u"_ok2", u"_ok3", u"_good", u"_good2", u"_good3", u"_bad"};
+  return suffixes;
+}
+
+// The first of the marks that keep a key out of the story order.
+String excludingMark(const String& key) {
+  std::size_t first = String::npos;
+  String mark;
+  for (const char16_t* candidate : {u"_qst", u"_img", u"_bad", u"_good", u"_ok"}) {
+    const auto at = key.find(candidate, 1);
+    if (at != String::npos && at < first) first = at, mark = candidate;
   }
-  return true;
+  return mark;
 }
 
-struct Record {
-  std::string key;
-  std::optional<Piece> value;
-  std::size_t offset = 0;  // where the record starts
-};
+// The position in a message of the game's JSON reader ("... at position 12").
+std::optional<std::size_t> jsonPosition(const String& message) {
+  const auto at = message.find(u"at position ");
+  if (at == String::npos) return std::nullopt;
+  std::size_t position = 0;
+  for (std::size_t i = at + 12; i < message.size() && message[i] >= u'0' && message[i] <= u'9'; ++i)
+    position = position * 10 + (message[i] - u'0');
+  return position;
+}
 
+// Plays the story as the game can come to read it, from its first event on:
+// along every page, every answer that a button or the time-out gives and
+// both judgements (each only at a score that can reach it), and checks what
+// the pages ask for there. What no play reaches is not checked, as the game
+// never reads it.
 class StoryChecker {
  public:
-  StoryChecker(const std::string& text, const std::string& file, const GameNames& names)
-      : text_(text), file_(file), names_(names) {}
+  StoryChecker(const std::string& bytes, const std::string& file, const GameNames& names)
+      : text_(gameText(bytes)), file_(file), names_(names) {}
 
   std::vector<Finding> run() {
     lineEndings();
     readRecords();
-    std::set<std::string> seen;
-    for (const std::string& event : order_) {
-      if (!seen.insert(event).second) continue;
-      eventPicture(event);
-      for (const char* reaction : {"", "_good", "_good2", "_good3", "_bad"}) {
-        if (!read(event, reaction)) continue;
-        const auto found = records_.find(event + reaction);
-        if (found != records_.end() && found->second.value) pages(event + reaction, *found->second.value);
-      }
-    }
+    play();
     return std::move(findings_);
   }
 
  private:
-  int lineAt(std::size_t offset) const {
-    return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + std::min(offset, text_.size()), '\n'));
+  void add(Finding::Kind kind, std::size_t offset, std::string message) {
+    Finding finding{kind, file_, lineAt(text_, offset), std::move(message)};
+    if (std::find(findings_.begin(), findings_.end(), finding) == findings_.end())
+      findings_.push_back(std::move(finding));
   }
-  void error(std::size_t offset, std::string message) {
-    findings_.push_back({Finding::Kind::error, file_, lineAt(offset), std::move(message)});
-  }
-  void warning(std::size_t offset, std::string message) {
-    findings_.push_back({Finding::Kind::warning, file_, lineAt(offset), std::move(message)});
-  }
-
-  // Whether the game can come to read the event's text or that reaction:
-  // the second tier only with an "_ok2" record, the third only without one.
-  bool read(const std::string& event, const std::string& reaction) const {
-    const bool second = records_.contains(event + "_ok2");
-    if (reaction == "_good2") return second;
-    if (reaction == "_good3") return !second && records_.contains(event + "_ok3");
-    return true;
-  }
+  void error(std::size_t offset, std::string message) { add(Finding::Kind::error, offset, std::move(message)); }
+  void warning(std::size_t offset, std::string message) { add(Finding::Kind::warning, offset, std::move(message)); }
 
   void lineEndings() {
-    const auto crlf = text_.find("\r\n");
-    if (crlf == std::string::npos) return;
+    const auto crlf = text_.find(u"\r\n");
+    if (crlf == String::npos) return;
     warning(crlf,
             "the story has Windows line endings (CR LF); the game parts pages only at two line feeds, so save it "
             "with line feeds alone");
   }
 
   void readRecords() {
-    for (const Piece& cut : split({text_, 0}, "&")) {
-      if (cut.text.empty()) continue;
-      const auto pieces = split(cut, "=");
-      Record record{pieces[0].text, std::nullopt, trimmed(cut).offset};
-      if (pieces.size() > 1) record.value = pieces[1];
-      if (record.key.empty() && record.value && record.value->text.empty()) continue;
-      if (pieces.size() > 2)
-        warning(pieces[2].offset - 1, "the record \"" + record.key +
-                                          "\" has a second \"=\"; the game drops the text from there to the next \"&\"");
+    for (StoryText::Record& record : StoryText::records(text_)) {
+      const std::string key = toUtf8(record.key);
+      if (record.droppedPieces > 0) {
+        const std::size_t equals = text_.find(u'=', record.valueAt + record.value->size());
+        warning(equals,
+                "the record \"" + key + "\" has a second \"=\"; the game drops the text from there to the next \"&\"");
+      }
       if (record.value && !record.key.empty() && isBlank(record.key.back()))
-        warning(record.offset, "the key \"" + record.key + "\" ends with a blank, which is part of the key");
+        warning(record.keyAt, "the key \"" + key + "\" ends with a blank, which is part of the key");
+      const bool event = StoryText::inStoryOrder(record.key);
       if (records_.contains(record.key))
-        warning(record.offset, "the key \"" + record.key + "\" is given again; the game keeps only this text" +
-                                   (inStoryOrder(record.key) ? " and plays the event twice" : ""));
-      if (inStoryOrder(record.key)) order_.push_back(record.key);
-      records_[record.key] = record;
+        warning(record.keyAt, "the key \"" + key + "\" is given again; the game keeps only this text" +
+                                  (event ? " and plays the event twice" : ""));
+      if (!event && record.key != u"qst" &&
+          std::none_of(recordSuffixes().begin(), recordSuffixes().end(), [&](const String& suffix) {
+            return record.key.size() > suffix.size() && record.key.ends_with(suffix);
+          }))
+        warning(record.keyAt, "the key \"" + key + "\" holds \"" + toUtf8(excludingMark(record.key)) +
+                                  "\" after its first character, so the game takes it for no event and never plays "
+                                  "it; an event id must not contain _ok, _good, _bad, _img or _qst");
+      if (event) order_.push_back(record.key);
+      records_[record.key] = record.value;
+      places_[record.key] = record;
     }
+    answers_ = {u"無", u":"};
+    if (records_.contains(u"qst"))
+      for (const String& label : MyEtc::TextSplit(records_[u"qst"], u",")) answers_.push_back(label);
   }
 
-  void picture(std::size_t offset, const std::string& name, const std::string& what) {
-    if (!names_.pictures.contains(name + ".pdat"))
+  // Where a record's value begins (its key without a value).
+  std::size_t valueAt(const String& key) const {
+    const auto found = places_.find(key);
+    if (found == places_.end()) return 0;
+    return found->second.value ? found->second.valueAt : found->second.keyAt;
+  }
+
+  void picture(std::size_t offset, const String& name, const std::string& what) {
+    if (!names_.pictures.contains(toUtf8(name) + ".pdat"))
       error(offset, what + " the picture \"" + shown(name) + "\", which no picture set defines");
   }
 
-  void eventPicture(const std::string& event) {
-    const auto found = records_.find(event + "_img");
-    if (found == records_.end()) return;
-    const Record& record = found->second;
-    const std::string name = record.value ? record.value->text : "null";
-    if (name != "none") picture(record.value ? record.value->offset : record.offset, name,
-                                "the event \"" + event + "\" shows");
-  }
+  // One step of a play: reading an event (the next in story order when
+  // `event` is absent), or the pages after an answer to `event`. `next` is
+  // the place in the story order the next ">event" reads; the score lies in
+  // [low, high]. `judged` is the judgement taken since the last page that
+  // waited (0 none, 1 "goodend", 2 "badend"): the score does not change
+  // before a click, so it stays.
+  struct Step {
+    bool reaction = false;
+    std::optional<String> event;
+    String suffix;
+    int next = 0;
+    int low = 0, high = 0;
+    int judged = 0;
+    std::vector<std::string> chain;  // the events read since the last wait
+    std::size_t from = 0;            // the page that led here
+  };
 
-  void pages(const std::string& key, const Piece& text) {
-    if (text.text.find("\r\n\r\n") != std::string::npos)
-      warning(text.offset + text.text.find("\r\n\r\n"),
-              "\"" + key + "\" has a page break made of CR LF CR LF, which the game does not take for one: "
-              "the pages around it are read as one");
-    if (text.text.find("\n\n\n\n") != std::string::npos)
-      warning(text.offset + text.text.find("\n\n\n\n"),
-              "\"" + key + "\" has four line feeds in a row, which the game reads as an empty page");
-    for (const Piece& raw : split(text, "\n\n")) {
-      const Piece page = trimmed(raw);
-      if (!startsWith(page.text, ">")) continue;
-      command(page);
-    }
-  }
-
-  void command(const Piece& page) {
-    const std::string& text = page.text;
-    if (startsWith(text, ">bgm")) {
-      const std::string track = afterFirstColon(text);
-      if (!names_.sounds.contains(track))
-        error(page.offset, "\"" + shown(text) + "\" plays the track \"" + shown(track) + "\", which no sound defines");
-    } else if (text == ">event" || text == ">jdg" || text == ">kazari:stop" || text == ">kazari:start" ||
-               text == ">end" || text == ">badend") {
-      // Known commands without names.
-    } else if (startsWith(text, ">move")) {
-      const auto names = split({afterFirstColon(text), 0}, ":");
-      picture(page.offset, names[0].text, "\"" + shown(text) + "\" fades out");
-      if (names.size() < 2) {
-        error(page.offset, "\"" + shown(text) + "\" names no picture to fade to (write >move:from:to)");
+  void play() {
+    queue_.push_back(Step{});
+    while (!queue_.empty()) {
+      Step step = std::move(queue_.front());
+      queue_.pop_front();
+      if (step.reaction) {
+        reactionStep(step);
       } else {
-        picture(page.offset, names[1].text, "\"" + shown(text) + "\" fades to");
+        eventStep(step);
       }
-    } else {
-      warning(page.offset, "\"" + shown(text) +
-                               "\" is no command the game knows, so it only waits for a click (the commands: "
-                               ">bgm:track, >event, >jdg, >kazari:stop, >kazari:start, >move:from:to, >end, >badend)");
     }
   }
 
-  const std::string& text_;
+  // Whether the step adds a score the same step never had; keeps it.
+  bool isNew(const std::string& key, int low, int high) {
+    auto [at, added] = seen_.try_emplace(key, low, high);
+    if (added) return true;
+    if (low >= at->second.first && high <= at->second.second) return false;
+    at->second = {std::min(low, at->second.first), std::max(high, at->second.second)};
+    return true;
+  }
+
+  void eventStep(Step step) {
+    const int size = static_cast<int>(order_.size());
+    const std::optional<String> id =
+        step.event ? step.event : (step.next < size ? std::optional<String>(order_[step.next]) : std::nullopt);
+    const String idText = id ? *id : String(u"null");
+    const int next = std::min(step.next + 1, size);
+    const std::string key = "event " + std::to_string(next) + " " + toUtf8(idText) + " " + std::to_string(step.judged);
+    if (std::find(step.chain.begin(), step.chain.end(), key) != step.chain.end()) {
+      error(step.from, "the story loops: the event \"" + toUtf8(idText) +
+                           "\" is read again before any page is shown, which ends the game with an error");
+      return;
+    }
+    if (!isNew(key, step.low, step.high)) return;
+    step.chain.push_back(key);
+
+    const String shownPicture = StoryText::picture(records_, idText);
+    if (shownPicture != u"none")
+      picture(valueAt(idText + u"_img"), shownPicture, "the event \"" + toUtf8(idText) + "\" shows");
+    const std::optional<String> text = id && records_.contains(*id) ? records_.at(*id) : std::nullopt;
+    pages(StoryText::pages(id ? text : std::nullopt), id ? valueAt(*id) : 0, idText, toUtf8(idText), next, step);
+  }
+
+  void reactionStep(const Step& step) {
+    const String& idText = *step.event;
+    const std::string key = "reaction " + std::to_string(step.next) + " " + toUtf8(idText + step.suffix);
+    if (!isNew(key, step.low, step.high)) return;
+    const String reactionKey = idText + step.suffix;
+    const std::optional<String> text = records_.contains(reactionKey) ? records_.at(reactionKey) : std::nullopt;
+    Step fresh = step;
+    fresh.chain.clear();
+    fresh.judged = 0;
+    pages(StoryText::reactionPages(text), valueAt(reactionKey), idText, toUtf8(reactionKey), step.next, fresh);
+  }
+
+  // The pages of the text `owner` of the event `idText`, from `base` on in
+  // the story.
+  void pages(const std::vector<StoryText::Page>& list, std::size_t base, const String& idText, const std::string& owner,
+             int next, Step step) {
+    using Kind = StoryText::Command::Kind;
+    for (const StoryText::Page& raw : list) {
+      std::size_t lead = 0;
+      while (lead < raw.text.size() && isBlank(raw.text[lead])) ++lead;
+      const String page = platform::trim(raw.text);
+      const std::size_t at = base + raw.at + lead;
+      const StoryText::Command command = StoryText::command(page);
+      pageBreaks(raw.text, base + raw.at, owner, list.size() > 1);
+      auto waits = [&] {
+        step.chain.clear();
+        step.judged = 0;
+      };
+      auto read = [&](std::optional<String> event, int judged) {
+        Step following = step;
+        following.reaction = false;
+        following.event = std::move(event);
+        following.next = next;
+        following.judged = judged;
+        following.from = at;
+        queue_.push_back(std::move(following));
+      };
+      switch (command.kind) {
+        case Kind::text:
+        case Kind::kazariStop:
+        case Kind::kazariStart:
+          waits();
+          break;
+        case Kind::other:
+          warning(at, "\"" + shown(page) +
+                          "\" is no command the game knows, so it only waits for a click (the commands: "
+                          ">bgm:track, >bgm:none, >event, >jdg, >kazari:stop, >kazari:start, >move:from:to, >end, "
+                          ">badend)");
+          waits();
+          break;
+        case Kind::bgm:
+          if (command.track != u"none" && !names_.sounds.contains(toUtf8(command.track)))
+            error(at,
+                  "\"" + shown(page) + "\" plays the track \"" + shown(command.track) + "\", which no sound defines");
+          break;
+        case Kind::move:
+          picture(at, command.from, "\"" + shown(page) + "\" fades out");
+          picture(at, command.to, "\"" + shown(page) + "\" fades to");
+          waits();
+          break;
+        case Kind::event:
+          read(std::nullopt, step.judged);
+          return;
+        case Kind::jdg:
+          if (step.high >= StoryText::goodScore && step.judged != 2) read(String(u"goodend"), 1);
+          if (step.low < StoryText::goodScore && step.judged != 1) read(String(u"badend"), 2);
+          return;
+        case Kind::end:
+        case Kind::badend:
+          return;
+      }
+    }
+    // No page left: the question, and the reaction to every answer it can get.
+    std::map<String, int> reactions;
+    for (const String& given : answers_) {
+      const StoryText::Answer answer = StoryText::answer(records_, idText, given);
+      reactions[answer.reaction] = answer.change;
+    }
+    for (const auto& [suffix, change] : reactions) {
+      Step following = step;
+      following.reaction = true;
+      following.event = idText;
+      following.suffix = suffix;
+      following.next = next;
+      following.low = std::clamp(step.low + change, StoryText::lowestScore, StoryText::highestScore);
+      following.high = std::clamp(step.high + change, StoryText::lowestScore, StoryText::highestScore);
+      queue_.push_back(std::move(following));
+    }
+  }
+
+  void pageBreaks(const String& page, std::size_t at, const std::string& owner, bool parted) {
+    if (const auto crlf = page.find(u"\r\n\r\n"); crlf != String::npos)
+      warning(at + crlf, "\"" + owner +
+                             "\" has a page break made of CR LF CR LF, which the game does not take for one: the pages "
+                             "around it are read as one");
+    if (parted && page.empty())
+      warning(at - 2, "\"" + owner + "\" has four line feeds in a row, which the game reads as an empty page");
+    // A line of blanks between two line feeds (CR LF aside, which has its
+    // own warning).
+    for (std::size_t feed = page.find(u'\n'); feed != String::npos; feed = page.find(u'\n', feed + 1)) {
+      std::size_t end = feed + 1;
+      while (end < page.size() && isBlank(page[end]) && page[end] != u'\n' && page[end] != u'\r') ++end;
+      if (end > feed + 1 && end < page.size() && page[end] == u'\n') {
+        warning(at + feed + 1, "\"" + owner +
+                                   "\" has a line holding only blanks, which the game does not take for a blank line: "
+                                   "the pages around it are read as one");
+        break;
+      }
+    }
+  }
+
+  String text_;
   const std::string& file_;
   const GameNames& names_;
-  std::map<std::string, Record> records_;
-  std::vector<std::string> order_;
+  StoryText::Records records_;
+  std::map<String, StoryText::Record> places_;
+  std::vector<String> order_;
+  std::vector<String> answers_;
+  std::deque<Step> queue_;
+  std::map<std::string, std::pair<int, int>> seen_;
   std::vector<Finding> findings_;
 };
 
-int lineOfKey(const std::string& text, const std::string& key) {
-  const auto at = text.find("\"" + key + "\"");
-  if (at == std::string::npos) return 1;
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+int lineOfKey(const String& text, const std::string& key) {
+  const auto at = text.find(platform::fromUtf8("\"" + key + "\""));
+  if (at == String::npos) return 1;
+  return lineAt(text, at);
 }
 
 }  // namespace
@@ -215,36 +346,83 @@ std::vector<Finding> checkStory(const std::string& text, const std::string& file
   return StoryChecker(text, file, names).run();
 }
 
-std::vector<Finding> checkInformation(const std::string& text, const std::string& file) {
+std::vector<Finding> checkInformation(const std::string& bytes, const std::string& file) {
   std::vector<Finding> findings;
-  nlohmann::json information;
+  const String text = gameText(bytes);
+  platform::Value information;
   try {
-    information = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& failure) {
-    const std::size_t at = std::min<std::size_t>(failure.byte == 0 ? 0 : failure.byte - 1, text.size());
-    findings.push_back({Finding::Kind::error, file, 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n')),
-                        "the information file is no JSON text, which ends the game at its start"});
+    information = InformationFile::parse(text);
+  } catch (const platform::Error& failure) {
+    std::size_t lead = 0;
+    while (lead < text.size() && isBlank(text[lead])) ++lead;
+    const std::size_t at = lead + jsonPosition(failure.text()).value_or(0);
+    findings.push_back({Finding::Kind::error, file, lineAt(text, at),
+                        "the information file is no JSON text the game reads (\"" + toUtf8(failure.text()) +
+                            "\"), which ends the game at its start"});
     return findings;
   }
   if (!information.is_object()) {
     findings.push_back({Finding::Kind::error, file, 1, "the information file must be one JSON object {...}"});
     return findings;
   }
-  for (const char* key : {"text_width", "text_height", "text_x", "text_y", "image_width", "image_height", "image_x",
-                          "image_y", "width", "height"}) {
-    if (!information.contains(key))
+  for (const String& key : InformationFile::requiredKeys()) {
+    if (!information.contains(toUtf8(key)))
       findings.push_back({Finding::Kind::error, file, 1,
-                          std::string("the information file has no key \"") + key +
+                          "the information file has no key \"" + toUtf8(key) +
                               "\"; without it the game starts an empty window and goes no further"});
+  }
+  if (!findings.empty()) return findings;
+  try {
+    InformationFile::checkStageSize(platform::toInteger(information["width"]),
+                                    platform::toInteger(information["height"]));
+  } catch (const platform::Error& failure) {
+    findings.push_back({Finding::Kind::error, file, lineOfKey(text, "width"), toUtf8(failure.text())});
+  }
+  for (const char* key : {"text_x", "text_y", "qst_max"}) {
+    if (!information.contains(key)) continue;
+    try {
+      InformationFile::checkIntegerKeys(platform::Value::object({{key, information[key]}}));
+    } catch (const platform::Error& failure) {
+      findings.push_back({Finding::Kind::error, file, lineOfKey(text, key), toUtf8(failure.text())});
+    }
   }
   if (information.contains("image_anime_type")) {
     const auto& type = information["image_anime_type"];
-    static const std::set<std::string> known{"NONE", "RE_LOOP", "LOOP", "RE_FIN", "FIN"};
-    if (!type.is_string() || !known.contains(type.get<std::string>()))
+    try {
+      ANIMATION_REPEAT_TYPE_byName(platform::textForm(type));
+    } catch (const platform::Error&) {
       findings.push_back({Finding::Kind::error, file, lineOfKey(text, "image_anime_type"),
                           "\"image_anime_type\" is " + type.dump() +
                               ", which names no effect type (NONE, RE_LOOP, LOOP, RE_FIN or FIN); the game would end "
                               "with an error once loaded"});
+    }
+  }
+  return findings;
+}
+
+std::vector<Finding> checkBoard(const std::string& bytes, const std::string& file, const GameNames& names) {
+  std::vector<Finding> findings;
+  const String text = gameText(bytes);
+  platform::Value layout;
+  try {
+    layout = BoardLayout::parse(text);
+  } catch (const platform::Error& failure) {
+    const std::size_t at = jsonPosition(failure.text()).value_or(0);
+    findings.push_back({Finding::Kind::error, file, lineAt(text, at),
+                        "the board's layout is no JSON text the game reads (\"" + toUtf8(failure.text()) +
+                            "\"), which ends the game at its start"});
+    return findings;
+  }
+  for (const BoardLayout::Spot& spot : BoardLayout::spots(layout)) {
+    const BoardLayout::Choice choice = BoardLayout::choice(spot.name());
+    if (choice.key != u"e" || (choice.value >= 0 && choice.value < names.pictureSets)) continue;
+    // The line of the option, after its setting's key.
+    const auto keyAt = text.find(u"\"" + spot.key + u"\"");
+    const auto optionAt = text.find(u"\"" + spot.option + u"\"", keyAt == String::npos ? 0 : keyAt + 1);
+    findings.push_back({Finding::Kind::error, file, optionAt == String::npos ? 1 : lineAt(text, optionAt),
+                        "the option \"" + toUtf8(spot.option) + "\" of \"" + toUtf8(spot.key) +
+                            "\" chooses the picture set " + std::to_string(choice.value) + ", which does not exist (" +
+                            std::to_string(names.pictureSets) + " sets): the game ends with an error on that click"});
   }
   return findings;
 }

@@ -11,13 +11,15 @@
 // plays nothing for a missing track), an information file that the game
 // cannot start from. Warnings are for text the game reads without failing
 // but in a way the author hardly wanted (pages that do not part, a command
-// that does nothing). The story is read by the game's own rules: records
-// parted by "&", key and text parted by the first "=", pages parted by two
-// line feeds, each part trimmed of blanks and line ends at both ends.
+// that does nothing, an event the game never plays). Every file is read by
+// the game's own readers (StoryText, InformationFile, BoardLayout), so a
+// change of what the game reads is made there once.
 
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/core/String.hpp"
 
 namespace content {
 
@@ -40,15 +42,26 @@ struct GameNames {
   std::set<std::string> pictures;
   std::set<std::string> sounds;  // "harbor" for data/audio/harbor.ogg
   std::set<std::string> boards;  // the settings boards' pictures in data/: "settingBord.png"
+  int pictureSets = 0;           // data/img/0/ to data/img/<pictureSets - 1>/
 };
 
-// The story file data/all.dat: the event pictures ("_img" records and
-// ">move" pages) and the ">bgm" tracks, its line endings and records.
+// A text file's bytes as the game reads them: UTF-8 (a byte-order mark at
+// its start skipped).
+platform::String gameText(const std::string& bytes);
+
+// The story file data/all.dat, played as the game can come to read it from
+// its first event on (every answer, both judgements): the event pictures
+// ("_img" records and ">move" pages), the ">bgm" tracks and stories that
+// loop; its line endings, page breaks and records.
 std::vector<Finding> checkStory(const std::string& text, const std::string& file, const GameNames& names);
 
 // The information file data/zarvo.dat: a JSON object with the ten layout
 // keys the game requires and, when given, a picture effect type it knows.
 std::vector<Finding> checkInformation(const std::string& text, const std::string& file);
+
+// A settings board's layout (data/settingBord.dat, settingBord_image.dat):
+// JSON the game reads, and only picture sets that exist offered.
+std::vector<Finding> checkBoard(const std::string& text, const std::string& file, const GameNames& names);
 
 // The pictures and sounds that the game itself asks for by name, whatever
 // the story says (the opening, title, background, decoration and endings;

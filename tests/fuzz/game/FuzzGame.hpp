@@ -68,7 +68,14 @@ class Game {
   // init runs in the last of them, and the loading screen's click prompt
   // shows). A game error (platform::Error) leaves the game half made, and
   // stop() still takes it down.
-  Main& start() {
+  //
+  // The libraries are loaded already, and a loaded library's load completes
+  // at once: Main's chain of loads runs to its end (init, and LOADING_OK)
+  // inside its construction, which then enters the loading scene, where the
+  // game stays. The game's own loads complete on later passes, after it, and
+  // leave the loading scene for LOADING_OK: with `pastLoading` so does this
+  // game, and play() comes into the story.
+  Main& start(bool pastLoading = false) {
     stage_ = std::make_unique<platform::Stage>(800, 600);
     root_ = std::make_shared<platform::MovieClip>();
     stage_->addChild(root_);
@@ -76,6 +83,7 @@ class Game {
     platform::Event resize(platform::Event::RESIZE);
     stage_->dispatchEvent(resize);
     passes(6);
+    if (pastLoading && document_->StageButton && document_->stageF == STAGE_F::LOADING) document_->SecneLoading_ok();
     return *document_;
   }
 
@@ -146,8 +154,7 @@ class Game {
     application_ = std::make_unique<platform::Application>(std::make_unique<platform::VirtualClock>());
     ApplicationMain::installAssetDecoders();
     ManifestResources::init(std::nullopt);
-    // Every library once, as the preloader and the first Main load them;
-    // later loads of a loaded library complete on the next pass.
+    // Every library once, as the preloader and the first Main load them.
     for (const char16_t* name : {u"loading", u"default", u"GameStage", u"QuestButton", u"Bar", u"Bar_back"}) {
       platform::Assets::loadLibrary(name);
     }
