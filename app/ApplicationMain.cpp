@@ -14,6 +14,7 @@
 
 #include "DefaultPreloader.hpp"
 #include "DocumentClass.hpp"
+#include "GameFolderCheck.hpp"
 #include "ManifestResources.hpp"
 
 using platform::Value;
@@ -138,6 +139,7 @@ int ApplicationMain::create(const std::optional<Value>& config) {
   const ReleaseRunning release;  // before the application goes
   installAssetDecoders();
   ManifestResources::init(config);
+  traceWhenNoGameHere(ManifestResources::rootPath);
 
   meta = {{u"build", u"293"},          {u"company", u"tovela brin"}, {u"file", u"Zarvo"},
           {u"name", u"Zarvo"},         {u"packageName", u"com.ubeko.zarvo"}, {u"version", u"1.0.0"}};

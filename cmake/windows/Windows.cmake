@@ -22,10 +22,6 @@ foreach(library gtest gtest_main gmock gmock_main)
   target_compile_options(${library} PRIVATE -w)
 endforeach()
 
-# Windows programs cannot pick a function's clone when they load (no ifunc):
-# the pixel loops are built once, vectorised for the baseline processor.
-add_compile_definitions("ZARVO_VECTOR_LOOPS=__attribute__((optimize(\"O3\")))")
-
 # Static archives only: CMake's Windows defaults also take import libraries,
 # and Debian's MinGW zlib has one (the programs would need zlib1.dll).
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -191,135 +192,107 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
 
 namespace platform {
 
-// Built for AVX-512, for AVX2 and for any x86-64, and chosen when the
-// program starts; the loops are written so the compiler can vectorise them
-// (GCC vectorises them only when asked for its full optimisation). Loops of
-// table look-ups are not built for AVX-512, where GCC makes each look-up a
-// load of its own and they run slower than for AVX2.
-// A build for a system without ifunc (Windows) defines it itself.
-#if defined(ZARVO_VECTOR_LOOPS)
-#define ZARVO_TABLE_LOOPS ZARVO_VECTOR_LOOPS
-#elif defined(__clang__)
-#define ZARVO_VECTOR_LOOPS __attribute__((target_clones("avx2", "default")))
-#define ZARVO_TABLE_LOOPS ZARVO_VECTOR_LOOPS
+// The pixel loops are built for AVX-512, for AVX2 and for any x86-64 (GCC
+// vectorises them only when asked for its full optimisation), and the copy
+// for this processor is chosen when the program first draws. Loops of table
+// look-ups are not built for AVX-512, where GCC makes each look-up a load of
+// its own and they run slower than for AVX2. The choice is a table of
+// function pointers, not the compiler's function clones: those need the
+// loader's ifunc, which Windows programs lack.
+#if defined(__clang__)
+#define ZARVO_BASELINE_LOOPS
+#define ZARVO_AVX2_LOOPS __attribute__((target("avx2")))
 #else
-#define ZARVO_VECTOR_LOOPS \
-  __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"), optimize("O3")))
-#define ZARVO_TABLE_LOOPS __attribute__((target_clones("avx2", "default"), optimize("O3")))
+#define ZARVO_BASELINE_LOOPS __attribute__((optimize("O3")))
+#define ZARVO_AVX2_LOOPS __attribute__((target("avx2"), optimize("O3")))
+#define ZARVO_AVX512_LOOPS __attribute__((target("arch=x86-64-v4"), optimize("O3")))
+#endif
+
+namespace baseline_loops {
+#define ZARVO_LOOPS ZARVO_BASELINE_LOOPS
+#define ZARVO_TABLE_LOOPS ZARVO_BASELINE_LOOPS
+#include "platform/display/PixelLoops.inc"
+#undef ZARVO_LOOPS
+#undef ZARVO_TABLE_LOOPS
+}  // namespace baseline_loops
+
+namespace avx2_loops {
+#define ZARVO_LOOPS ZARVO_AVX2_LOOPS
+#define ZARVO_TABLE_LOOPS ZARVO_AVX2_LOOPS
+#include "platform/display/PixelLoops.inc"
+#undef ZARVO_LOOPS
+#undef ZARVO_TABLE_LOOPS
+}  // namespace avx2_loops
+
+#if defined(ZARVO_AVX512_LOOPS)
+namespace avx512_loops {
+#define ZARVO_LOOPS ZARVO_AVX512_LOOPS
+#define ZARVO_TABLE_LOOPS ZARVO_AVX2_LOOPS
+#include "platform/display/PixelLoops.inc"
+#undef ZARVO_LOOPS
+#undef ZARVO_TABLE_LOOPS
+}  // namespace avx512_loops
 #endif
 
 namespace {
 
-// x * y / 255 rounded as pixman rounds it, ((t + (t >> 8)) >> 8) with
-// t = x * y + 128, written as (t * 257) >> 16 so that bytes stay in the
-// 16-bit lanes the compiler can use.
-inline uint32_t timesByte(uint32_t x, uint32_t y) {
-  const uint32_t t = uint16_t(x * y + 128);
-  return (t * 257u) >> 16;
+const std::vector<PixelLoops>& copies() {
+  static const std::vector<PixelLoops> all = [] {
+    __builtin_cpu_init();
+    std::vector<PixelLoops> built;
+    built.push_back({"baseline", true, baseline_loops::allOpaque, baseline_loops::fadeOpaque,
+                     baseline_loops::fadeOpaqueOver, baseline_loops::compositeOver, baseline_loops::transformOpaqueRun});
+    built.push_back({"avx2", __builtin_cpu_supports("avx2") != 0, avx2_loops::allOpaque, avx2_loops::fadeOpaque,
+                     avx2_loops::fadeOpaqueOver, avx2_loops::compositeOver, avx2_loops::transformOpaqueRun});
+#if defined(ZARVO_AVX512_LOOPS)
+    built.push_back({"x86_64_v4", __builtin_cpu_supports("x86-64-v4") != 0, avx512_loops::allOpaque,
+                     avx512_loops::fadeOpaque, avx512_loops::fadeOpaqueOver, avx512_loops::compositeOver,
+                     avx512_loops::transformOpaqueRun});
+#endif
+    return built;
+  }();
+  return all;
 }
 
-// Premultiplied pixels scaled by alpha (0..255) and laid over others, byte
-// by byte: each scaled byte plus the rest of the one beneath, as pixman's
-// OVER with a constant mask gives them.
-ZARVO_VECTOR_LOOPS void overPixels(const uint8_t* __restrict in, uint8_t* __restrict out, int count,
-                                   uint32_t alpha) {
-  if (alpha == 255) {
-    for (int i = 0; i < count; ++i) {
-      const uint32_t inverse = 255 - in[4 * i + 3];
-      for (int c = 0; c < 4; ++c) out[4 * i + c] = uint8_t(in[4 * i + c] + timesByte(out[4 * i + c], inverse));
+// The copy in use: the last one this processor runs, unless a test chose.
+std::atomic<const PixelLoops*>& loopsInUse() {
+  static std::atomic<const PixelLoops*> chosen = [] {
+    const PixelLoops* best = nullptr;
+    for (const PixelLoops& copy : copies()) {
+      if (copy.runsHere) best = &copy;
     }
-    return;
-  }
-  for (int i = 0; i < count; ++i) {
-    const uint32_t inverse = 255 - timesByte(in[4 * i + 3], alpha);
-    for (int c = 0; c < 4; ++c) {
-      out[4 * i + c] = uint8_t(timesByte(in[4 * i + c], alpha) + timesByte(out[4 * i + c], inverse));
-    }
-  }
+    return best;
+  }();
+  return chosen;
 }
+
+const PixelLoops& loops() { return *loopsInUse().load(std::memory_order_relaxed); }
 
 }  // namespace
 
-ZARVO_VECTOR_LOOPS bool allOpaque(const uint32_t* pixels, int count) {
-  uint32_t all = 0xFFFFFFFFu;
-  for (int i = 0; i < count; ++i) all &= pixels[i];
-  return (all >> 24) == 0xFF;
+const std::vector<PixelLoops>& builtPixelLoops() { return copies(); }
+const PixelLoops& pixelLoops() { return loops(); }
+void usePixelLoops(const PixelLoops& copy) { loopsInUse().store(&copy, std::memory_order_relaxed); }
+
+bool allOpaque(const uint32_t* pixels, int count) { return loops().allOpaque(pixels, count); }
+
+void fadeOpaque(const uint32_t* source, uint32_t* target, int count, uint32_t alpha) {
+  loops().fadeOpaque(source, target, count, alpha);
 }
 
-ZARVO_VECTOR_LOOPS void fadeOpaque(const uint32_t* __restrict source, uint32_t* __restrict target, int count,
-                                   uint32_t alpha) {
-  const auto* in = reinterpret_cast<const uint8_t*>(source);
-  auto* out = reinterpret_cast<uint8_t*>(target);
-  const uint32_t inverse = 255 - alpha;
-  for (int i = 0; i < count * 4; ++i) out[i] = uint8_t(timesByte(in[i], alpha) + timesByte(out[i], inverse));
+void fadeOpaqueOver(const uint32_t* above, const uint32_t* beneath, uint32_t* target, int count, uint32_t alpha) {
+  loops().fadeOpaqueOver(above, beneath, target, count, alpha);
 }
 
-ZARVO_VECTOR_LOOPS void fadeOpaqueOver(const uint32_t* __restrict above, const uint32_t* __restrict beneath,
-                                       uint32_t* __restrict target, int count, uint32_t alpha) {
-  const auto* in = reinterpret_cast<const uint8_t*>(above);
-  const auto* under = reinterpret_cast<const uint8_t*>(beneath);
-  auto* out = reinterpret_cast<uint8_t*>(target);
-  const uint32_t inverse = 255 - alpha;
-  for (int i = 0; i < count * 4; ++i) out[i] = uint8_t(timesByte(in[i], alpha) + timesByte(under[i], inverse));
-}
-
-ZARVO_VECTOR_LOOPS void compositeOver(const uint32_t* source, uint32_t* target, int count, uint32_t alpha) {
-  // Spans of pixels are sorted into empty, opaque and partly transparent
-  // ones; runs of one kind are laid over in one call.
-  enum class Kind { empty, opaque, partly };
-  constexpr int span = 32;
-  Kind runKind = Kind::empty;
-  int runStart = 0;
-  const auto layRun = [&](int end) {
-    const int length = end - runStart;
-    const uint32_t* in = source + runStart;
-    uint32_t* out = target + runStart;
-    if (runKind == Kind::opaque && alpha == 255) {
-      std::memcpy(out, in, size_t(length) * 4);
-    } else if (runKind == Kind::opaque) {
-      fadeOpaque(in, out, length, alpha);
-    } else if (runKind == Kind::partly) {
-      overPixels(reinterpret_cast<const uint8_t*>(in), reinterpret_cast<uint8_t*>(out), length, alpha);
-    }
-  };
-  for (int start = 0; start < count; start += span) {
-    uint32_t any = 0, all = 0xFFFFFFFFu;
-    const uint32_t* in = source + start;
-    if (count - start >= span) {
-      for (int i = 0; i < span; ++i) {  // a fixed count, which the compiler unrolls
-        any |= in[i];
-        all &= in[i];
-      }
-    } else {
-      for (int i = 0; i < count - start; ++i) {
-        any |= in[i];
-        all &= in[i];
-      }
-    }
-    const Kind kind = any == 0 ? Kind::empty : (all >> 24) == 0xFF ? Kind::opaque : Kind::partly;
-    if (kind != runKind) {
-      layRun(start);
-      runKind = kind;
-      runStart = start;
-    }
-  }
-  layRun(count);
+void compositeOver(const uint32_t* source, uint32_t* target, int count, uint32_t alpha) {
+  loops().compositeOver(source, target, count, alpha);
 }
 
 namespace {
 
-ZARVO_TABLE_LOOPS void transformOpaqueRun(const uint32_t* __restrict in, uint32_t* __restrict out, int count,
-                                           const uint32_t* __restrict red, const uint32_t* __restrict green,
-                                           const uint32_t* __restrict blue, uint32_t alpha) {
-  for (int i = 0; i < count; ++i) {
-    const uint32_t pixel = in[i];
-    out[i] = alpha | red[(pixel >> 16) & 0xFF] | green[(pixel >> 8) & 0xFF] | blue[pixel & 0xFF];
-  }
-}
-
 void transformOpaque(const uint32_t* in, uint32_t* out, int count, const PixelTransform& transform) {
-  transformOpaqueRun(in, out, count, transform.redOpaque(), transform.greenOpaque(), transform.blueOpaque(),
-                     transform.opaqueAlpha() << 24);
+  loops().transformOpaqueRun(in, out, count, transform.redOpaque(), transform.greenOpaque(), transform.blueOpaque(),
+                             transform.opaqueAlpha() << 24);
 }
 
 // The pixel as compositeOver lays it over another at full alpha.

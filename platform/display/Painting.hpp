@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 #include <cstdint>
+#include <vector>
 
 #include "platform/geom/ColorTransform.hpp"
 
@@ -35,6 +36,29 @@ bool keepsClear(const ColorTransform& colorTransform);
 // be the same byte for byte either way.
 void setDrawingShortcuts(bool enabled);
 bool drawingShortcuts();
+
+// One copy of the pixel loops below, built for one processor family. Every
+// copy gives the same pixels; the program uses the fastest copy its
+// processor runs, chosen when it first draws.
+struct PixelLoops {
+  const char* name;  // "baseline", "avx2", "x86_64_v4"
+  bool runsHere;     // whether this processor has what the copy is built for
+  bool (*allOpaque)(const uint32_t* pixels, int count);
+  void (*fadeOpaque)(const uint32_t* source, uint32_t* target, int count, uint32_t alpha);
+  void (*fadeOpaqueOver)(const uint32_t* above, const uint32_t* beneath, uint32_t* target, int count, uint32_t alpha);
+  void (*compositeOver)(const uint32_t* source, uint32_t* target, int count, uint32_t alpha);
+  // An opaque run through a colour transform's tables (see transformPixels).
+  void (*transformOpaqueRun)(const uint32_t* in, uint32_t* out, int count, const uint32_t* red,
+                             const uint32_t* green, const uint32_t* blue, uint32_t alpha);
+};
+
+// Every copy built into the program, the baseline first and the fastest last.
+const std::vector<PixelLoops>& builtPixelLoops();
+// The copy the functions below use.
+const PixelLoops& pixelLoops();
+// Makes every drawing use that copy of builtPixelLoops(), one that runs here
+// (for tests that compare the copies).
+void usePixelLoops(const PixelLoops& copy);
 
 // Lays premultiplied pixels over others (OVER), the source first scaled by
 // alpha (0..255). Spans that are empty are skipped and opaque ones copied.

@@ -11,6 +11,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/Painting.hpp"
 #include "platform/display/Sprite.hpp"
+#include "tests/support/PixelLoopCopies.hpp"
 
 using namespace platform;
 
@@ -78,7 +79,9 @@ const ColorTransform transforms[] = {
     ColorTransform(1, 1, 1, 1.4, 0, 0, 0, -30),
 };
 
-TEST(ColourTransformPixels, APicturesPixelsFollowThePlainRule) {
+using ColourTransformPixels = pixelloops::EveryCopy;
+
+TEST_P(ColourTransformPixels, APicturesPixelsFollowThePlainRule) {
   for (const auto& ct : transforms) {
     const auto source = everyValue();
     const auto result = source->clone();
@@ -88,7 +91,7 @@ TEST(ColourTransformPixels, APicturesPixelsFollowThePlainRule) {
   }
 }
 
-TEST(ColourTransformPixels, APictureDrawnUnderATransformFollowsThePlainRule) {
+TEST_P(ColourTransformPixels, APictureDrawnUnderATransformFollowsThePlainRule) {
   // Drawn over clear pixels, a picture gives its transformed pixels; a new
   // transform at every drawing is applied on the way, a repeated one kept.
   // (An object's alpha stays within 0..1, and a plain fade is laid over
@@ -110,3 +113,5 @@ TEST(ColourTransformPixels, APictureDrawnUnderATransformFollowsThePlainRule) {
 }
 
 }  // namespace
+
+ZARVO_WITH_EVERY_PIXEL_LOOP_COPY(ColourTransformPixels);

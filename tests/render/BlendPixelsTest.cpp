@@ -13,6 +13,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/Painting.hpp"
 #include "platform/display/Sprite.hpp"
+#include "tests/support/PixelLoopCopies.hpp"
 
 using namespace platform;
 
@@ -87,9 +88,11 @@ int firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>&
 const int widths[] = {1, 7, 31, 32, 33, 97, 131, 800};
 const uint32_t alphas[] = {0, 1, 2, 127, 128, 200, 254, 255};
 
+using BlendPixels = pixelloops::EveryCopy;
+
 }  // namespace
 
-TEST(BlendPixels, RowsOfEveryKindLaidOverAsByCairo) {
+TEST_P(BlendPixels, RowsOfEveryKindLaidOverAsByCairo) {
   for (const int width : widths) {
     for (const uint32_t alpha : alphas) {
       for (const bool opaqueBeneath : {true, false}) {
@@ -104,7 +107,7 @@ TEST(BlendPixels, RowsOfEveryKindLaidOverAsByCairo) {
   }
 }
 
-TEST(BlendPixels, OpaqueRowsFadedAsByCairo) {
+TEST_P(BlendPixels, OpaqueRowsFadedAsByCairo) {
   for (const int width : widths) {
     for (const uint32_t alpha : alphas) {
       const auto source = opaqueRow(width, 17 + width);
@@ -225,7 +228,7 @@ std::vector<uint32_t> drawnByCairo(const FadeCase& c) {
 
 }  // namespace
 
-TEST(BlendPixels, APictureCrossFadedOverAnotherAsByCairo) {
+TEST_P(BlendPixels, APictureCrossFadedOverAnotherAsByCairo) {
   std::vector<FadeCase> cases;
   for (const uint32_t alpha : alphas) {
     FadeCase c;
@@ -288,7 +291,7 @@ TEST(BlendPixels, APictureCrossFadedOverAnotherAsByCairo) {
   }
 }
 
-TEST(BlendPixels, OneNotQuiteOpaquePixelAnywhereMakesARowAndAPictureNotOpaque) {
+TEST_P(BlendPixels, OneNotQuiteOpaquePixelAnywhereMakesARowAndAPictureNotOpaque) {
   for (const int width : widths) {
     const auto row = opaqueRow(width, 41);
     EXPECT_TRUE(allOpaque(row.data(), width)) << "width " << width;
@@ -306,4 +309,22 @@ TEST(BlendPixels, OneNotQuiteOpaquePixelAnywhereMakesARowAndAPictureNotOpaque) {
     picture.setPixel32(last ? 96 : 0, last ? 4 : 2, 0xFE336699);
     EXPECT_FALSE(picture.isOpaque()) << (last ? "the last pixel" : "the first of a row");
   }
+}
+
+ZARVO_WITH_EVERY_PIXEL_LOOP_COPY(BlendPixels);
+
+// Every system chooses its copy when the program starts: the fastest one the
+// processor runs, among more than the baseline.
+TEST(PixelLoopChoice, TheFastestCopyThisProcessorRunsIsInUse) {
+  const auto& copies = builtPixelLoops();
+  ASSERT_GE(copies.size(), 2u);
+  EXPECT_STREQ(copies.front().name, "baseline");
+  EXPECT_TRUE(copies.front().runsHere);
+  const PixelLoops* fastest = nullptr;
+  for (const PixelLoops& copy : copies) {
+    if (copy.runsHere) fastest = &copy;
+  }
+  EXPECT_EQ(&pixelLoops(), fastest) << "in use: " << pixelLoops().name << ", fastest here: " << fastest->name;
+  const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  EXPECT_EQ(copies[1].runsHere, avx2) << copies[1].name;
 }

@@ -216,6 +216,7 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
   const Json sounds = readJson(source / "sounds.json");
   summary.warnings = checkSource(source, pictures, sounds);
 
+  penFont();  // read first: the output may be the folder it comes from
   for (const char* folder : {"data", "lib", "manifest"}) fs::remove_all(output / folder);
   WorkingFolder folder(output);
   std::mutex lock;

@@ -10,6 +10,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/core/ProgramFolder.hpp"
+#include "platform/core/SystemFiles.hpp"
+
 namespace content {
 
 Picture::Picture(int width, int height) : width_(width), height_(height) {
@@ -169,9 +172,33 @@ Bytes solidJpeg(int width, int height, std::uint32_t rgb) {
   return picture.jpeg();
 }
 
-const std::filesystem::path& penFontFile() {
-  static const std::filesystem::path file = "/usr/share/fonts/truetype/klee/KleeOne-SemiBold.ttf";
+std::vector<std::string> penFontPlaces() {
+  std::vector<std::string> places;
+  if (const auto folder = platform::programFolder()) places.push_back(*folder + "/data/ravokePen.ttf");
+  places.push_back("/usr/share/fonts/truetype/klee/KleeOne-SemiBold.ttf");
+  return places;
+}
+
+const std::string& penFontFile() {
+  static const std::string file = [] {
+    const std::vector<std::string> places = penFontPlaces();
+    for (const std::string& place : places) {
+      if (platform::SystemFile::openForReading(place)) return place;
+    }
+    std::string looked;
+    for (const std::string& place : places) looked += (looked.empty() ? "" : " nor ") + place;
+    throw std::runtime_error("no pen font: neither " + looked + " is there (install fonts-klee)");
+  }();
   return file;
+}
+
+const Bytes& penFont() {
+  static const Bytes bytes = [] {
+    auto read = platform::readWholeFile(penFontFile());
+    if (!read) throw std::runtime_error("cannot read the pen font " + penFontFile());
+    return std::move(*read);
+  }();
+  return bytes;
 }
 
 cairo_font_face_t* penFontFace() {
@@ -182,9 +209,10 @@ cairo_font_face_t* penFontFace() {
     FT_Library library = nullptr;
     FT_Face ftFace = nullptr;
     if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType does not start");
-    if (FT_New_Face(library, penFontFile().string().c_str(), 0, &ftFace) != 0) {
+    const Bytes& font = penFont();
+    if (FT_New_Memory_Face(library, font.data(), static_cast<FT_Long>(font.size()), 0, &ftFace) != 0) {
       FT_Done_FreeType(library);
-      throw std::runtime_error("cannot open the pen font " + penFontFile().string() + " (install fonts-klee)");
+      throw std::runtime_error("cannot open the pen font " + penFontFile());
     }
     return cairo_ft_font_face_create_for_ft_face(ftFace, 0);
   }();

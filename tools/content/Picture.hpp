@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <cairo.h>
 
@@ -44,10 +45,16 @@ class Picture {
 Bytes solidPng(int width, int height, std::uint32_t argb);
 Bytes solidJpeg(int width, int height, std::uint32_t rgb);
 
-// The pen font (Klee One of fonts-klee) for drawn lettering; the face is
-// made per thread. Throws when the font file is missing.
-const std::filesystem::path& penFontFile();
+// The pen font for drawn lettering and for every game built: the game's pen
+// font data/ravokePen.ttf beside the builder (the Windows zip ships the
+// builder in the demo game's folder), or else Klee One SemiBold from this
+// system's fonts (Debian's fonts-klee). Read once, before a build empties its
+// output folder, which may be the builder's own. Throw when neither is there.
+const std::string& penFontFile();  // the UTF-8 path it was read from
+const Bytes& penFont();
 cairo_font_face_t* penFontFace();
+// Where the builder looks for the pen font, in that order.
+std::vector<std::string> penFontPlaces();
 
 void setSourceArgb(cairo_t* cr, std::uint32_t argb);
 

@@ -29,12 +29,8 @@ void WorkingFolder::sound(const std::string& path, const Bytes& content, std::st
 }
 
 void WorkingFolder::penFont(const std::string& path) {
-  if (!std::filesystem::exists(penFontFile()))
-    throw std::runtime_error("no pen font " + penFontFile().string() + " (install fonts-klee)");
-  std::filesystem::create_directories(file(path).parent_path());
-  std::filesystem::copy_file(penFontFile(), file(path), std::filesystem::copy_options::overwrite_existing);
-  AssetEntry entry =
-      AssetEntry::file(path, "FONT", static_cast<long long>(std::filesystem::file_size(penFontFile())));
+  bytes(path, content::penFont());
+  AssetEntry entry = AssetEntry::file(path, "FONT", static_cast<long long>(content::penFont().size()));
   entry.className = penFontClassName();
   entries_.push_back(entry);
 }
