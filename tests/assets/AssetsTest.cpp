@@ -4,6 +4,7 @@
 
 #include "AssetFixture.hpp"
 #include "platform/assets/AssetTypes.hpp"
+#include "tests/support/TraceLines.hpp"
 
 namespace platform {
 namespace {
@@ -127,10 +128,10 @@ TEST_F(AssetsTest, AFileThatIsNotRegularIsRefusedByKind) {
   EXPECT_EQ(errorOf([] { Assets::getBitmapData(u"data/rain.pdat", true); }),
             "Cannot load file: ./data/rain.pdat: not a regular file");
   EXPECT_EQ(errorOf([] { Assets::getBytes(u"data/bin.dat"); }), "Cannot load file: ./data/bin.dat: not a regular file");
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(Assets::getSound(u"data/se.ogg", true), nullptr);
-  EXPECT_EQ(Assets::getFont(u"data/pen.ttf", true), nullptr);
-  const std::string traced = ::testing::internal::GetCapturedStdout();
+  const std::string traced = tracelines::textOf([] {
+    EXPECT_EQ(Assets::getSound(u"data/se.ogg", true), nullptr);
+    EXPECT_EQ(Assets::getFont(u"data/pen.ttf", true), nullptr);
+  });
   EXPECT_NE(traced.find(": Cannot load file: ./data/se.ogg: not a regular file\n"), std::string::npos) << traced;
   EXPECT_NE(traced.find(": Cannot load file: ./data/pen.ttf: not a regular file\n"), std::string::npos) << traced;
 }
@@ -295,9 +296,9 @@ class BrokenClipLibrary : public AssetLibrary {
 
 TEST_F(MovieClipTest, AClipThatCannotBeBuiltTracesItsLibraryOnceBeforeTheError) {
   Assets::registerLibrary(u"GameStage", std::make_shared<BrokenClipLibrary>());
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(errorOf([] { Assets::getMovieClip(u"GameStage:"); }), "Cannot build clip: sprite 3 places itself");
-  const std::string traced = ::testing::internal::GetCapturedStdout();
+  const std::string traced = tracelines::textOf([] {
+    EXPECT_EQ(errorOf([] { Assets::getMovieClip(u"GameStage:"); }), "Cannot build clip: sprite 3 places itself");
+  });
   EXPECT_TRUE(traced.starts_with("platform/assets/Assets.cpp:")) << traced;
   EXPECT_TRUE(traced.ends_with(": Error reading library \"GameStage\"\n")) << traced;
   EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), 1) << traced;

@@ -174,9 +174,8 @@ class EntriesAtTheirLimits : public zarvo_test::BundleFixture, public ::testing:
 
 TEST_P(EntriesAtTheirLimits, LoadOrFailNamingTheEntry) {
   addBundle("lib", GetParam().archive());
-  testing::internal::CaptureStdout();
+  tracelines::TraceCapture quiet;
   const auto result = load("lib");
-  testing::internal::GetCapturedStdout();
   if (GetParam().error) {
     ASSERT_TRUE(result.error);
     EXPECT_EQ(*result.error, *GetParam().error);

@@ -78,7 +78,7 @@ TEST(Trace, FileNameOutsideTheTreeIsKeptWhole) {
 // A failed read is told in one line at the caller's place, naming the file;
 // the error goes on unchanged, and a read that works traces nothing.
 TEST(Trace, AFailedReadNamesItsFileOnceBeforeTheErrorGoesOn) {
-  testing::internal::CaptureStdout();
+  tracelines::TraceCapture traces;
   EXPECT_EQ(platform::whileReading(u"data/zarvo.dat", [] { return 7; }), 7);
   std::string caught;
   const int line = __LINE__ + 2;
@@ -88,6 +88,6 @@ TEST(Trace, AFailedReadNamesItsFileOnceBeforeTheErrorGoesOn) {
     caught = error.what();
   }
   EXPECT_EQ(caught, "Invalid char 0 at position 0");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(traces.text(),
             "tests/core/TraceTest.cpp:" + std::to_string(line) + ": Error reading data/\xE7\x84\xA1.dat\n");
 }
