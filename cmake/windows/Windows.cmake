@@ -39,3 +39,8 @@ function(zarvo_windows_math_constants)
     endif()
   endforeach()
 endfunction()
+
+# MinGW's GCC 12 at -O3 warns of overlapping copies inside std::string and
+# std::u16string that cannot happen (a known false warning of that compiler):
+# the story's page cutting brings it out in the game's own code too.
+add_compile_options(-Wno-restrict)

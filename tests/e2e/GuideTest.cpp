@@ -214,7 +214,9 @@ TEST_F(GuideTest, TheSampleStoryErrorIsWhatTheBuilderSays) {
   std::string sample = example("story error");
   ASSERT_FALSE(sample.empty());
   sample.pop_back();  // the line feed
-  const std::string err = buildRefused();
+  std::string err = buildRefused();
+  // The builder names the file as the system writes paths.
+  std::replace(err.begin(), err.end(), '\\', '/');
   EXPECT_NE(err.find("/" + sample + "\n"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;  // the error and "nothing built"
 }
