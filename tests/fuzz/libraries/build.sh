@@ -70,7 +70,10 @@ build_png() {
 
 build_jpeg() {
   # The C code paths, not the assembly ones: the fuzzer sees only what is
-  # compiled with its coverage.
+  # compiled with its coverage. The encoder's Huffman coder (jchuff.c, which
+  # only the content builder runs) takes clang minutes at -O1 with these
+  # checks, and seconds at -O0 with the same checks.
+  echo 'set_source_files_properties(src/jchuff.c PROPERTIES COMPILE_OPTIONS -O0)' >>CMakeLists.txt
   cmake_library -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
     -DWITH_TOOLS=OFF -DWITH_TESTS=OFF
 }
