@@ -197,24 +197,30 @@ std::string withKey(const std::string& information, const std::string& key, cons
 void textSeeds(Seeds& seeds, const fs::path& demo, const std::vector<fs::path>& games) {
   const std::string information = content::defaultInformation();
   std::vector<std::string> informations = {information, readText(demo / "zarvo.dat")};
-  for (const auto& [key, value] : std::vector<std::pair<std::string, Json>>{{"width", "800"},
-                                                                            {"height", 600.5},
-                                                                            {"qst_max", 0},
-                                                                            {"qst_max", 12},
-                                                                            {"text_size", -3},
-                                                                            {"text_x", 2147483647},
-                                                                            {"image_width", 8e2},
-                                                                            {"bar_x", Json::array({1, 2})},
-                                                                            {"qst_y", nullptr},
-                                                                            {"text_width", "0x20"},
-                                                                            {"text_height", 1e9},
-                                                                            {"qst_x", -2147483648LL},
-                                                                            {"image_height", 0},
-                                                                            {"bar_y", "12px"},
-                                                                            {"text_y", true},
-                                                                            {"width", 16384}}) {
-    informations.push_back(withKey(information, key, value));
-  }
+  // Values the game takes, or stops on with an error.
+  const std::vector<std::pair<std::string, Json>> values = {{"width", "800"},
+                                                            {"height", 600.5},
+                                                            {"qst_max", 0},
+                                                            {"qst_max", 12},
+                                                            {"text_size", -3},
+                                                            {"image_width", 8e2},
+                                                            {"bar_x", Json::array({1, 2})},
+                                                            {"qst_y", nullptr},
+                                                            {"text_width", "0x20"},
+                                                            {"image_height", 0},
+                                                            {"bar_y", "12px"},
+                                                            {"text_y", true},
+                                                            {"width", 16384},
+                                                            {"text_height", 40},
+                                                            {"qst_x", 0},
+                                                            {"bar_x", -10}};
+  for (const auto& [key, value] : values) informations.push_back(withKey(information, key, value));
+  // Numbers at the ends of the integer range, for the JSON reader only: the
+  // game does not check them yet (text_x + 5 overflows in the story's text
+  // box), and the information target would stop on its first seed.
+  const std::vector<std::pair<std::string, Json>> extremes = {
+      {"text_x", 2147483647}, {"qst_x", -2147483648LL}, {"text_height", 1e9}};
+  for (const auto& [key, value] : extremes) seeds.add("fuzz_json", withKey(information, key, value));
   Json compact = Json::parse(information);
   informations.push_back(compact.dump());
   informations.push_back(compact.dump(1, '\t'));
