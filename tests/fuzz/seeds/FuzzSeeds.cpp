@@ -234,7 +234,9 @@ void textSeeds(Seeds& seeds, const fs::path& demo, const std::vector<fs::path>& 
 
   // Wide and deep values: the size-dependent costs of a reader.
   std::string wide = "{";
-  for (int i = 0; i < 4000; ++i) wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  // Wide enough to show a cost that grows faster than the input, small
+  // enough for a short run to mutate it many times.
+  for (int i = 0; i < 500; ++i) wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
   seeds.add("fuzz_json", wide + "}");
   seeds.add("fuzz_json", std::string(300, '[') + std::string(300, ']'));
   seeds.add("fuzz_json", "[" + std::string(2000, ' ') + "1e308, -1e-308, 0.1, 18446744073709551616]");
