@@ -32,6 +32,33 @@ if(ZARVO_FUZZ)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   add_custom_target(fuzz)
+  # The readers' libraries (zlib, libpng, libjpeg-turbo, FreeType, libogg,
+  # libvorbis) instrumented the same way, as static libraries in this
+  # prefix (scripts/fuzz-smoke builds it from the pinned tarballs). Every
+  # pkg-config query for them answers with these copies. Each program holds
+  # them whole and exports their symbols: cairo and fontconfig stay the
+  # system's shared libraries and bring in the system's FreeType, libpng and
+  # zlib, and the dynamic linker then binds their calls to the program's
+  # copies too, so that one copy of each library runs in the process.
+  set(ZARVO_FUZZ_PREFIX "" CACHE PATH "Instrumented readers' libraries for the fuzz build (scripts/fuzz-smoke)")
+  if(ZARVO_FUZZ_PREFIX)
+    if(NOT EXISTS ${ZARVO_FUZZ_PREFIX}/.complete)
+      message(FATAL_ERROR "ZARVO_FUZZ_PREFIX ${ZARVO_FUZZ_PREFIX} holds no complete build of the libraries")
+    endif()
+    set(ENV{PKG_CONFIG_PATH} "${ZARVO_FUZZ_PREFIX}/lib/pkgconfig")
+    file(GLOB archives ${ZARVO_FUZZ_PREFIX}/lib/*.a)
+    set(zarvo_fuzz_archives "")
+    foreach(archive IN LISTS archives)
+      # libpng.a is another name of libpng16.a: each archive once.
+      if(NOT IS_SYMLINK ${archive})
+        string(APPEND zarvo_fuzz_archives " ${archive}")
+      endif()
+    endforeach()
+    add_link_options(-rdynamic "SHELL:-Wl,--whole-archive${zarvo_fuzz_archives} -Wl,--no-whole-archive")
+  else()
+    message(WARNING "ZARVO_FUZZ_PREFIX is not set: the readers' libraries are the system's, which the fuzzers do "
+                    "not see into (scripts/fuzz-smoke sets it)")
+  endif()
 endif()
 
 # zarvo_system_sources(<list variable>): keeps the files of this system. What

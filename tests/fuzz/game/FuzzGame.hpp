@@ -149,7 +149,10 @@ class Game {
     content::writeMinimalGame(folder, small);
     addDemoPictures(folder);
     std::filesystem::current_path(folder_);
-    std::atexit([] { std::filesystem::remove_all(get().folder_); });
+    // Exit handlers run after the game itself is destroyed: they remove the
+    // folder by a copy of its path that is never destroyed.
+    static const auto* kept = new std::filesystem::path(folder_);
+    std::atexit([] { std::filesystem::remove_all(*kept); });
 
     application_ = std::make_unique<platform::Application>(std::make_unique<platform::VirtualClock>());
     ApplicationMain::installAssetDecoders();
