@@ -11,13 +11,9 @@ if(ZARVO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# ZARVO_THREADS_SANITIZE: every target under ThreadSanitizer. The pixel
-# loops are built once, without the per-CPU copies: their ifunc resolvers
-# run while the program is relocated, before the sanitizer's runtime has
-# started, and instrumented they crash there.
+# ZARVO_THREADS_SANITIZE: every target under ThreadSanitizer.
 if(ZARVO_THREADS_SANITIZE)
   add_compile_options(-O1 -fsanitize=thread -fno-omit-frame-pointer)
-  add_compile_definitions(ZARVO_VECTOR_LOOPS=)
   add_link_options(-fsanitize=thread)
 endif()
 
