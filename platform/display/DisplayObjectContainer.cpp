@@ -167,6 +167,8 @@ void DisplayObjectContainer::renderChildren(const RenderState& state) const {
   cairo_restore(state.cairo);
   const Rectangle area(x0, y0, x1 - x0, y1 - y0);
   const auto coveredAbove = [&](size_t below, const Rectangle& part) {
+    // A drawing that smooths every picture knows no opaque edges.
+    if (state.smoothing) return below;
     for (size_t i = children_.size() - 1; i > below; --i) {
       const DisplayObject& child = *children_[i];
       if (child.drawnPlainly() &&
