@@ -178,7 +178,7 @@ void DisplayObjectContainer::renderChildren(const RenderState& state) const {
     }
     return below;
   };
-  first = coveredAbove(0, area);
+  if (drawingShortcuts()) first = coveredAbove(0, area);
   for (size_t i = first; i < children_.size(); ++i) {
     const DisplayObject& child = *children_[i];
     // Nor is a child whose every pixel a later one hides (a stage scaled

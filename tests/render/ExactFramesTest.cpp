@@ -346,9 +346,10 @@ TEST(ExactPictureDrawing, SmoothingEveryPictureHidesNothingBeneathAnOpaqueOne) {
     Random random(5);
     Sprite root;
     root.addChild(placed(noise(60, 40, random), 0, 0));
-    auto above = placed(noise(40, 30, random), 0.25, 0.25);
-    above->setScaleX(1.5);
-    above->setScaleY(1.5);
+    // It covers the whole target, but smoothed its edge pixels are not opaque.
+    auto above = placed(noise(40, 30, random), -0.25, -0.25);
+    above->setScaleX(1.6);
+    above->setScaleY(1.6);
     root.addChild(above);
     BitmapData target(60, 45, true, 0);
     target.draw(root, std::nullopt, std::nullopt, BlendMode::NORMAL, std::nullopt, true);
