@@ -26,53 +26,20 @@ bool Bitmap::coversOpaquely(const Matrix& m, const ColorTransform& ct, const Rec
   if (!bitmapData_->isOpaque()) return false;
   const bool snapped = snaps(pixelSnapping_, m);
   const double left = snapped ? std::round(m.tx) : m.tx, top = snapped ? std::round(m.ty) : m.ty;
-  return left <= area.x && top <= area.y && left + bitmapData_->width() * m.a >= area.right() &&
-         top + bitmapData_->height() * m.d >= area.bottom();
+  const int width = bitmapData_->width(), height = bitmapData_->height();
+  if (left > area.x || top > area.y || left + width * m.a < area.right() || top + height * m.d < area.bottom()) {
+    return false;
+  }
+  // A smoothed picture that is not laid on its own pixels blends its edge
+  // pixels with the clear beyond it: only pixels whose centres sample a
+  // whole picture pixel inside its edges are opaque.
+  const bool ownPixels = m.a == 1 && m.d == 1 && left == std::floor(left) && top == std::floor(top);
+  if (!smoothing_ || ownPixels) return true;
+  return left + m.a <= area.x + 0.5 && top + m.d <= area.y + 0.5 && left + (width - 1) * m.a >= area.right() - 0.5 &&
+         top + (height - 1) * m.d >= area.bottom() - 0.5;
 }
 
 namespace {
-// The device pixels that can receive anything of the picture's painted area
-// under the context's matrix, so that a clip to them changes no pixel: each
-// painted rectangle (grown by a pixel when smoothing reads neighbours) is
-// mapped, boxed and rounded outwards with a pixel to spare.
-void clipToPainted(cairo_t* cairo, const cairo_region_t* painted, bool smoothing) {
-  cairo_matrix_t m;
-  cairo_get_matrix(cairo, &m);
-  cairo_region_t* device = cairo_region_create();
-  const double grow = smoothing ? 1 : 0;
-  for (int i = 0, n = cairo_region_num_rectangles(painted); i < n; ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(painted, i, &r);
-    const double xs[2] = {r.x - grow, r.x + r.width + grow}, ys[2] = {r.y - grow, r.y + r.height + grow};
-    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-    for (double x : xs) {
-      for (double y : ys) {
-        double dx = x, dy = y;
-        cairo_matrix_transform_point(&m, &dx, &dy);
-        left = std::min(left, dx);
-        top = std::min(top, dy);
-        right = std::max(right, dx);
-        bottom = std::max(bottom, dy);
-      }
-    }
-    const auto whole = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
-    const cairo_rectangle_int_t box{whole(std::floor(left) - 1), whole(std::floor(top) - 1),
-                                    whole(std::ceil(right) + 1) - whole(std::floor(left) - 1),
-                                    whole(std::ceil(bottom) + 1) - whole(std::floor(top) - 1)};
-    cairo_region_union_rectangle(device, &box);
-  }
-  cairo_save(cairo);
-  cairo_identity_matrix(cairo);
-  for (int i = 0, n = cairo_region_num_rectangles(device); i < n; ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(device, i, &r);
-    cairo_rectangle(cairo, r.x, r.y, r.width, r.height);
-  }
-  cairo_restore(cairo);
-  cairo_clip(cairo);
-  cairo_region_destroy(device);
-}
-
 // Whether the picture's rectangle, under the context's matrix and inside its
 // clip, covers every device pixel it touches wholly: then copying an opaque
 // picture gives the same pixels as laying it over.
@@ -95,17 +62,55 @@ bool coversWholePixels(cairo_t* cairo, int width, int height) {
   return aligned;
 }
 
+// The place a picture is drawn at: an unscaled, unrotated picture lands on
+// whole pixels, as pixel snapping asks.
+Matrix placement(PixelSnapping snapping, const Matrix& m) {
+  return snaps(snapping, m) ? Matrix(1, 0, 0, 1, std::round(m.tx), std::round(m.ty)) : m;
+}
 }  // namespace
 
 void Bitmap::drawContent(const RenderState& state) const {
   if (!bitmapData_ || bitmapData_->width() == 0 || bitmapData_->height() == 0) return;
   cairo_t* cairo = state.cairo;
+  cairo_save(cairo);
+  setCairoMatrix(cairo, placement(pixelSnapping_, state.matrix));
+  if (drawingShortcuts()) {
+    drawQuickly(state);
+  } else {
+    drawPlainly(state, false);
+  }
+  cairo_restore(cairo);
+}
+
+void Bitmap::drawPlainly(const RenderState& state, bool replaces) const {
+  cairo_t* cairo = state.cairo;
   const ColorTransform& ct = state.colorTransform;
-  const bool fade = isAlphaOnly(ct);
+  const bool fade = isAlphaOnly(ct), smoothed = smoothing_ || state.smoothing;
+  cairo_save(cairo);
+  cairo_set_source_surface(cairo, fade ? bitmapData_->surface() : bitmapData_->surfaceUnder(ct), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cairo), bitmapFilter(smoothed));
+  cairo_rectangle(cairo, 0, 0, bitmapData_->width(), bitmapData_->height());
+  if (replaces) cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+  if (fade && ct.alphaMultiplier < 1) {
+    cairo_clip(cairo);
+    cairo_paint_with_alpha(cairo, ct.alphaMultiplier);
+  } else {
+    cairo_fill(cairo);
+  }
+  cairo_restore(cairo);
+}
+
+void Bitmap::drawQuickly(const RenderState& state) const {
+  cairo_t* cairo = state.cairo;
+  const ColorTransform& ct = state.colorTransform;
+  const Matrix m = placement(pixelSnapping_, state.matrix);
+  const bool fade = isAlphaOnly(ct), smoothed = smoothing_ || state.smoothing;
+  const bool turned = m.b != 0 || m.c != 0;
   // Only the painted area of a picture can show, unless the transform
-  // colours its clear pixels.
+  // colours its clear pixels: our own loops skip the rest. (Cairo is never
+  // cut to it: a clip changes where pixman samples and how it covers edges.)
   const cairo_region_t* painted = nullptr;
-  if (keepsClear(ct) && drawingShortcuts()) {
+  if (keepsClear(ct)) {
     painted = bitmapData_->paintedArea();
     if (cairo_region_is_empty(painted)) return;
     cairo_rectangle_int_t box;
@@ -115,65 +120,34 @@ void Bitmap::drawContent(const RenderState& state) const {
       painted = nullptr;  // the whole picture
     }
   }
-  cairo_save(cairo);
-  // An unscaled, unrotated picture lands on whole pixels, as pixel snapping
-  // asks; it also lets cairo copy rows instead of sampling.
-  const Matrix& m = state.matrix;
-  if (snaps(pixelSnapping_, m)) {
-    cairo_matrix_t snapped;
-    cairo_matrix_init_translate(&snapped, std::round(m.tx), std::round(m.ty));
-    cairo_set_matrix(cairo, &snapped);
-  }
   // A transform that keeps opaque pixels opaque keeps an opaque picture so.
   const bool opaque = keepsOpaque(ct) && bitmapData_->isOpaque();
+  const double alpha = fade ? ct.alphaMultiplier : 1.0;
   // A picture that is laid over the target anyway under a transform that
   // changes at every drawing is transformed on the way.
-  if (!fade && !opaque && drawingShortcuts() && !bitmapData_->keepsSurfaceUnder(ct) &&
-      blitTransformed(cairo, bitmapData_->surface(), ct, painted)) {
-    cairo_restore(cairo);
-    return;
+  if (!fade && !opaque && !bitmapData_->keepsSurfaceUnder(ct)) {
+    if (blitTransformed(cairo, bitmapData_->surface(), ct, painted)) return;
   }
   cairo_surface_t* pixels = fade ? bitmapData_->surface() : bitmapData_->surfaceUnder(ct);
   // A fade lays the picture's own pixels, opaque even when it is not.
   const bool pixelsOpaque = opaque || (fade && bitmapData_->isOpaque());
-  if (blitPicture(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, pixelsOpaque && (fade || drawingShortcuts()),
-                  painted)) {
-    cairo_restore(cairo);
-    return;
-  }
+  if (blitPicture(cairo, pixels, alpha, pixelsOpaque, painted)) return;
   // A scaled picture (the stage in a window of another size) sampled by our
   // own loop, which gives pixman's pixels in a fraction of its time.
-  const bool smoothed = smoothing_ || state.smoothing;
-  if (!smoothed && drawingShortcuts() &&
-      blitScaled(cairo, pixels, fade ? ct.alphaMultiplier : 1.0, pixelsOpaque, painted)) {
-    cairo_restore(cairo);
-    return;
-  }
+  if (!smoothed && blitScaled(cairo, pixels, alpha, pixelsOpaque, painted)) return;
   // A smoothed picture that stays put is sampled once and then laid over.
-  if (smoothed && fade && drawingShortcuts()) {
+  if (smoothed && fade) {
     if (!scaled_) scaled_ = std::make_shared<ScaledPictureCache>();
-    if (scaled_->draw(cairo, *bitmapData_, ct.alphaMultiplier, painted, opaque)) {
-      cairo_restore(cairo);
-      return;
-    }
+    if (scaled_->draw(cairo, *bitmapData_, alpha, painted)) return;
   }
-  if (painted) clipToPainted(cairo, painted, smoothed);
-  cairo_set_source_surface(cairo, pixels, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cairo), bitmapFilter(smoothed));
-  cairo_rectangle(cairo, 0, 0, bitmapData_->width(), bitmapData_->height());
-  // An opaque picture replaces what lies beneath it: copying is the same as
-  // laying it over, and much cheaper.
-  if (opaque && (fade || (drawingShortcuts() &&
-                          coversWholePixels(cairo, bitmapData_->width(), bitmapData_->height())))) {
-    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-  }
-  if (fade && ct.alphaMultiplier < 1) {
-    cairo_clip(cairo);
-    cairo_paint_with_alpha(cairo, ct.alphaMultiplier);
-  } else {
-    cairo_fill(cairo);
-  }
-  cairo_restore(cairo);
+  // An opaque picture sampled at its own pixels replaces what lies beneath
+  // it where it covers whole pixels: copying is the same as laying it over,
+  // and much cheaper. A smoothed one that is scaled or turned has
+  // half-clear samples at its edges, which must be laid over.
+  const bool ownPixels = !smoothed || (!turned && m.a == 1 && m.d == 1);
+  const bool replaces = opaque && alpha == 1 && ownPixels &&
+                        coversWholePixels(cairo, bitmapData_->width(), bitmapData_->height());
+  drawPlainly(state, replaces);
 }
 
 bool Bitmap::drawContentWithNext(const RenderState& state, const DisplayObject& above,
@@ -186,10 +160,7 @@ bool Bitmap::drawContentWithNext(const RenderState& state, const DisplayObject& 
   // place, as drawContent would draw them.
   const ColorTransform &ct = state.colorTransform, &aboveCt = aboveState.colorTransform;
   if (!isAlphaOnly(ct) || ct.alphaMultiplier != 1 || !isAlphaOnly(aboveCt)) return false;
-  const auto placed = [](const Bitmap& bitmap, const Matrix& m) {
-    return snaps(bitmap.pixelSnapping_, m) ? Matrix(1, 0, 0, 1, std::round(m.tx), std::round(m.ty)) : m;
-  };
-  const Matrix m = placed(*this, state.matrix), aboveM = placed(*picture, aboveState.matrix);
+  const Matrix m = placement(pixelSnapping_, state.matrix), aboveM = placement(picture->pixelSnapping_, aboveState.matrix);
   if (m.a != aboveM.a || m.b != aboveM.b || m.c != aboveM.c || m.d != aboveM.d || m.tx != aboveM.tx ||
       m.ty != aboveM.ty || !bitmapData_->isOpaque() || !picture->bitmapData_->isOpaque()) {
     return false;

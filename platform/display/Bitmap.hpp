@@ -40,6 +40,11 @@ class Bitmap : public DisplayObject {
   std::shared_ptr<BitmapData> bitmapData_;
   PixelSnapping pixelSnapping_;
   bool smoothing_;
+  // The general drawing by cairo, laid over (or copied, with `replaces`).
+  void drawPlainly(const RenderState& state, bool replaces) const;
+  // The same drawing by the quickest path whose case holds: each gives the
+  // pixels of drawPlainly(state, false).
+  void drawQuickly(const RenderState& state) const;
   // A smoothed picture as it was last drawn scaled into the window.
   mutable std::shared_ptr<ScaledPictureCache> scaled_;
 };

@@ -167,6 +167,8 @@ void DisplayObjectContainer::renderChildren(const RenderState& state) const {
   cairo_restore(state.cairo);
   const Rectangle area(x0, y0, x1 - x0, y1 - y0);
   const auto coveredAbove = [&](size_t below, const Rectangle& part) {
+    // A drawing that smooths every picture knows no opaque edges.
+    if (state.smoothing) return below;
     for (size_t i = children_.size() - 1; i > below; --i) {
       const DisplayObject& child = *children_[i];
       if (child.drawnPlainly() &&
@@ -176,7 +178,7 @@ void DisplayObjectContainer::renderChildren(const RenderState& state) const {
     }
     return below;
   };
-  first = coveredAbove(0, area);
+  if (drawingShortcuts()) first = coveredAbove(0, area);
   for (size_t i = first; i < children_.size(); ++i) {
     const DisplayObject& child = *children_[i];
     // Nor is a child whose every pixel a later one hides (a stage scaled

@@ -305,8 +305,9 @@ inline uint32_t overPixel(uint32_t in, uint32_t out) {
   return in + (rb | ag);
 }
 
-// An opacity of 0..1 as the byte that pictures are laid over with.
-uint32_t opacityByte(double alpha) { return uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)); }
+// An opacity of 0..1 as the byte that pictures are laid over with, made as
+// cairo makes it: a 16-bit value, rounded, of which the high byte.
+uint32_t opacityByte(double alpha) { return uint32_t(std::clamp(alpha, 0.0, 1.0) * 65535.0 + 0.5) >> 8; }
 
 // A row of a picture laid over the target at alpha (0..255): an opaque
 // picture is copied at full alpha, and faded without looking for spans.

@@ -31,9 +31,10 @@ void transformPixels(cairo_surface_t* source, cairo_surface_t* target, const Col
 bool keepsClear(const ColorTransform& colorTransform);
 
 // The shortcuts that skip work whose result is known (wiping or laying over
-// only the painted area of a picture, transforming only its painted pixels)
-// are on unless turned off, which draws every picture whole: the frames must
-// be the same byte for byte either way.
+// only the painted area of a picture, transforming only its painted pixels,
+// our own loops in place of cairo's, leaving out what an opaque picture
+// hides) are on unless turned off, which draws every picture whole through
+// cairo, laid over: the frames must be the same byte for byte either way.
 void setDrawingShortcuts(bool enabled);
 bool drawingShortcuts();
 

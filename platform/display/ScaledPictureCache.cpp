@@ -19,8 +19,7 @@ bool wholePixel(double v, double& rounded) {
 }
 }  // namespace
 
-bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double alpha, const cairo_region_t* painted,
-                              bool replaces) {
+bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double alpha, const cairo_region_t* painted) {
   if (cairo_get_operator(cairo) != CAIRO_OPERATOR_OVER) return false;
   cairo_matrix_t m;
   cairo_get_matrix(cairo, &m);
@@ -102,7 +101,7 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
   }
   // cairo's own rounding of a paint's opacity: to 16 bits, then the top 8.
   const uint32_t alpha255 = uint32_t(std::clamp(alpha, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
-  if (alpha255 == 0 && !replaces) return true;
+  if (alpha255 == 0) return true;
   // Window pixels that can receive anything: the kept rectangle, the clip,
   // the target, and each painted rectangle (grown by the pixel smoothing
   // reads beside it, and one more) mapped to the window.
@@ -122,14 +121,10 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
       const auto* from = reinterpret_cast<const uint32_t*>(in + size_t(y + int(offsetY)) * inStride) + (rx0 + int(offsetX));
       auto* to = reinterpret_cast<uint32_t*>(out + size_t(y + int(offsetY)) * outStride) + (rx0 + int(offsetX));
       if (rx1 <= rx0) continue;
-      if (replaces) {
-        std::memcpy(to, from, size_t(rx1 - rx0) * 4);
-      } else {
-        compositeOver(from, to, rx1 - rx0, alpha255);
-      }
+      compositeOver(from, to, rx1 - rx0, alpha255);
     }
   };
-  if (!painted || replaces) {
+  if (!painted) {
     layOver(x0, y0, x1, y1);
   } else {
     cairo_region_t* reached = cairo_region_create();

@@ -26,10 +26,9 @@ class ScaledPictureCache {
   // rectangle that holds the picture's rectangle, the picture covers a
   // quarter of the target or more, and it was drawn the same way the time
   // before. Returns false, having drawn nothing, otherwise. Only the painted area
-  // (in the picture's pixels) can show. With `replaces` (an opaque picture,
-  // drawn with cairo's SOURCE operator) the kept pixels replace the
-  // target's, the half-clear samples at its edges included.
-  bool draw(cairo_t* cairo, const BitmapData& picture, double alpha, const cairo_region_t* painted, bool replaces);
+  // (in the picture's pixels) can show. The kept pixels are laid over the
+  // target, the half-clear samples at its edges included.
+  bool draw(cairo_t* cairo, const BitmapData& picture, double alpha, const cairo_region_t* painted);
 
  private:
   cairo_surface_t* pixels_ = nullptr;  // the target's size, clear beyond the picture's rectangle

@@ -40,7 +40,7 @@ void Renderer::renderInto(const Stage& stage, BitmapData& target) {
   // only the bands beside it need the colour.
   const uint32_t colour = 0xFF000000u | stage.color();
   const int width = target.width(), height = target.height();
-  if (!stage.coversOpaquely(Matrix(), ColorTransform(), target.rect())) {
+  if (!drawingShortcuts() || !stage.coversOpaquely(Matrix(), ColorTransform(), target.rect())) {
     int insetX = -1, insetY = -1;
     if (drawingShortcuts()) {
       insetX = smallestInset(stage, width, height, true);

@@ -1,18 +1,23 @@
 // The demo played to its ending at 800 x 600 and in a 1920 x 1080 window:
 // at chosen passes of every scene the frame drawn with the drawing shortcuts
 // is drawn again without them and must be the same byte for byte, and no
-// picture on the stage has a pixel outside its painted area.
+// picture on the stage has a pixel outside its painted area. And the demo
+// played twice from nothing in windows of six sizes, once with every
+// shortcut and once with none: every pass shows the same frame.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DemoPlaythrough.hpp"
+#include "platform/core/RandomSeed.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/Painting.hpp"
 #include "platform/display/SimpleButton.hpp"
@@ -122,6 +127,114 @@ TEST_P(ShortcutFrames, AreTheFramesDrawnWithoutShortcutsInEveryScene) {
     EXPECT_GE(compared[scene], 2) << scene;
   }
 }
+
+// Starts a child process that runs `body` (which gives its exit code),
+// with `in` reading what it writes to `out`; the game runs once a process.
+void startChild(const std::function<int(FILE* out)>& body, pid_t& child, FILE*& in) {
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  std::fflush(nullptr);
+  child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
+    FILE* out = fdopen(ends[1], "w");
+    int code = 4;
+    try {
+      code = body(out);
+    } catch (const std::exception& error) {
+      std::fprintf(out, "error %s\n", error.what());
+    }
+    std::fclose(out);
+    _exit(code == 0 ? 0 : 4);
+  }
+  close(ends[1]);
+  in = fdopen(ends[0], "r");
+}
+
+std::vector<std::string> readAndWait(pid_t child, FILE* in) {
+  std::vector<std::string> lines;
+  char line[512];
+  while (std::fgets(line, sizeof line, in)) lines.emplace_back(line, std::strcspn(line, "\n"));
+  std::fclose(in);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (lines.empty() ? "" : lines.back());
+  return lines;
+}
+
+// The frame's bytes folded into 64 bits, eight at a time.
+uint64_t frameHash(const BitmapData& frame) {
+  cairo_surface_flush(frame.surface());
+  const auto* data = cairo_image_surface_get_data(frame.surface());
+  const size_t size = size_t(cairo_image_surface_get_stride(frame.surface())) * frame.height();
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = 0; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    hash = (hash ^ word) * 1099511628211ull;
+    hash ^= hash >> 29;
+  }
+  return hash;
+}
+
+// One line a pass: "pass scene hash" of the frame the window shows.
+std::function<int(FILE*)> playthroughWith(bool shortcuts, int width, int height) {
+  return [=](FILE* out) {
+    setDrawingShortcuts(shortcuts);
+    fixRandomSeed(1);  // both plays see the same falling decoration
+    scenes::PlaythroughOptions options;
+    options.width = width;
+    options.height = height;
+    options.holdPasses = 8;
+    options.shownPasses = 3;
+    options.typingPasses = 12;
+    long long hashedFrames = -1;
+    uint64_t hash = 0;
+    scenes::DemoPlaythrough playthrough(options, [&](const scenes::PassInfo& pass) {
+      if (pass.window->framesDrawn() != hashedFrames) {
+        hashedFrames = pass.window->framesDrawn();
+        hash = frameHash(*pass.window->lastFrame());
+      }
+      std::fprintf(out, "%lld %s %016llx\n", pass.pass, pass.scene.c_str(), static_cast<unsigned long long>(hash));
+    });
+    return playthrough.play(scenes::demoFolder(ZARVO_TEST_DEMO_FOLDER));
+  };
+}
+
+class DemoFromNothing : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(DemoFromNothing, ShowsTheFramesOfAPlainRedrawAtEveryPass) {
+  const auto [width, height] = GetParam();
+  pid_t fastChild = 0, plainChild = 0;
+  FILE *fastIn = nullptr, *plainIn = nullptr;
+  startChild(playthroughWith(true, width, height), fastChild, fastIn);
+  startChild(playthroughWith(false, width, height), plainChild, plainIn);
+  ASSERT_TRUE(fastIn && plainIn);
+  // Both play at once; each pipe is read to its end in turn, which a
+  // child's writes never outrun for long.
+  std::vector<std::string> fast, plain;
+  std::thread reader([&] { plain = readAndWait(plainChild, plainIn); });
+  fast = readAndWait(fastChild, fastIn);
+  reader.join();
+  ASSERT_EQ(fast.size(), plain.size());
+  ASSERT_GT(fast.size(), 100u);
+  int differing = 0;
+  std::string first;
+  for (size_t i = 0; i < fast.size(); ++i) {
+    if (fast[i] == plain[i]) continue;
+    if (differing++ == 0) first = fast[i] + " against " + plain[i];
+  }
+  EXPECT_EQ(differing, 0) << "passes whose frames differ of " << fast.size() << ", the first: " << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DemoFromNothing,
+                         testing::Values(std::make_pair(1000, 700), std::make_pair(600, 900),
+                                         std::make_pair(1111, 777), std::make_pair(1280, 720),
+                                         std::make_pair(1600, 900), std::make_pair(1920, 1080)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Windows, ShortcutFrames,
                          testing::Values(std::make_pair(800, 600), std::make_pair(1920, 1080)),

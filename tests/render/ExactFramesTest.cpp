@@ -1,0 +1,364 @@
+// Every frame is the frame of a plain redraw. Each case is built twice from
+// nothing, in a window of its size with the 800 x 600 stage scaled and
+// centred into it as the game does: once drawn with every drawing shortcut
+// on (and drawn three times over, as passes of an unchanged list), once with
+// every shortcut off; the frames must be the same byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/Painting.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/render/Renderer.hpp"
+
+using namespace platform;
+
+namespace {
+
+using Random = std::mt19937;
+
+double between(Random& random, double low, double high) {
+  return std::uniform_real_distribution<double>(low, high)(random);
+}
+
+int whole(Random& random, int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+// Opaque pixels that differ from their neighbours, so that a sample taken
+// one pixel off shows.
+std::shared_ptr<BitmapData> noise(int width, int height, Random& random) {
+  auto picture = std::make_shared<BitmapData>(width, height, false, 0xFF000000u);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) picture->setPixel32(x, y, 0xFF000000u | (random() & 0xFFFFFF));
+  }
+  return picture;
+}
+
+// A picture painted only in its middle: a clear border of a few pixels,
+// half-clear pixels here and there, a clear hole.
+std::shared_ptr<BitmapData> partlyPainted(int width, int height, Random& random) {
+  auto picture = std::make_shared<BitmapData>(width, height, true, 0);
+  const int left = whole(random, 1, 6), top = whole(random, 1, 6);
+  const int right = width - whole(random, 1, 6), bottom = height - whole(random, 1, 6);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      uint32_t alpha = 0xFF;
+      if ((x + 2 * y) % 9 == 0) alpha = (random() & 0xFE) | 1;
+      if (x > width / 2 && x < width / 2 + 4 && y > height / 2 && y < height / 2 + 3) continue;
+      picture->setPixel32(x, y, (alpha << 24) | (random() & 0xFFFFFF));
+    }
+  }
+  return picture;
+}
+
+std::shared_ptr<Bitmap> placed(std::shared_ptr<BitmapData> picture, double x, double y, bool smoothing = false) {
+  auto bitmap = std::make_shared<Bitmap>(std::move(picture), PixelSnapping::AUTO, smoothing);
+  bitmap->setX(x);
+  bitmap->setY(y);
+  return bitmap;
+}
+
+ColorTransform withOffsets(Random& random, bool colourClear) {
+  return ColorTransform(between(random, 0.4, 1.3), between(random, 0.4, 1.3), between(random, 0.4, 1.3),
+                        between(random, 0.5, 1), whole(random, -60, 80), whole(random, -60, 80), whole(random, -60, 80),
+                        colourClear ? whole(random, 1, 90) : whole(random, -40, 0));
+}
+
+// What each case puts on the 800 x 600 stage.
+struct SceneCase {
+  const char* name;
+  std::function<void(Sprite& stage, Random& random)> build;
+};
+
+void backdrop(Sprite& stage, Random& random) { stage.addChild(placed(noise(800, 600, random), 0, 0)); }
+
+const SceneCase sceneCases[] = {
+    {"RotatedPartlyPainted",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       for (int i = 0; i < 24; ++i) {
+         auto bitmap = placed(partlyPainted(whole(random, 20, 90), whole(random, 20, 90), random),
+                              between(random, 0, 760), between(random, 0, 560), i % 3 == 0);
+         bitmap->setRotation(between(random, -180, 180));
+         bitmap->setScaleX(between(random, 0.5, 2.2));
+         bitmap->setScaleY(between(random, 0.5, 2.2));
+         stage.addChild(bitmap);
+       }
+     }},
+    {"SkewedPartlyPainted",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       for (int i = 0; i < 12; ++i) {
+         // A rotated picture in a container scaled unevenly is skewed.
+         auto holder = std::make_shared<Sprite>();
+         holder->setX(between(random, 50, 700));
+         holder->setY(between(random, 50, 500));
+         holder->setScaleX(between(random, 0.4, 2));
+         holder->setScaleY(between(random, 0.4, 2));
+         auto bitmap = placed(partlyPainted(whole(random, 30, 80), whole(random, 30, 80), random), 0, 0, i % 2 == 0);
+         bitmap->setRotation(between(random, 10, 80));
+         holder->addChild(bitmap);
+         stage.addChild(holder);
+       }
+     }},
+    {"NegativeScales",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       for (int i = 0; i < 16; ++i) {
+         auto picture = i % 2 ? noise(whole(random, 20, 70), whole(random, 20, 70), random)
+                              : partlyPainted(whole(random, 20, 70), whole(random, 20, 70), random);
+         auto bitmap = placed(picture, between(random, 80, 720), between(random, 80, 520), i % 4 == 1);
+         bitmap->setScaleX((i % 3 ? -1 : 1) * between(random, 0.6, 1.8));
+         bitmap->setScaleY((i % 3 == 1 ? 1 : -1) * (i % 5 ? 1.0 : between(random, 0.6, 1.8)));
+         if (i % 4 == 3) bitmap->setX(std::round(bitmap->x()));
+         stage.addChild(bitmap);
+       }
+     }},
+    {"SmoothedOpaqueUnderColourTransform",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       // Answer plates, one hovered: brightened by offsets, smoothed.
+       for (int i = 0; i < 4; ++i) {
+         auto plate = placed(noise(300, 60, random), 250 + (i % 2) * 0.5, 150 + 90 * i, true);
+         if (i % 2 == 0) plate->setColorTransform(ColorTransform(1, 1, 1, 1, 40, 30, 20, 0));
+         if (i == 3) plate->setColorTransform(ColorTransform(0.8, 1.1, 1, 1, -20, 10, 60, 0));
+         stage.addChild(plate);
+       }
+     }},
+    {"SmoothedOpaqueOverSibling",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       // The one above covers the one beneath at its size and place, but its
+       // smoothed edges are not opaque once scaled.
+       for (int i = 0; i < 4; ++i) {
+         const double x = 100 + 160 * i, y = 120 + 100 * i;
+         stage.addChild(placed(noise(200, 150, random), x, y, i == 1));
+         auto above = placed(noise(200, 150, random), x, y, true);
+         // Brightened, it is laid over rather than copied.
+         if (i >= 2) above->setColorTransform(ColorTransform(1, 1, 1, 1, 30, 10, 0, 0));
+         stage.addChild(above);
+       }
+       stage.addChild(placed(noise(800, 600, random), 0, 0, true));
+     }},
+    {"ColourTransformsWithOffsets",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       for (int i = 0; i < 16; ++i) {
+         auto picture = i % 3 ? partlyPainted(whole(random, 30, 120), whole(random, 30, 120), random)
+                              : noise(whole(random, 30, 120), whole(random, 30, 120), random);
+         auto bitmap = placed(picture, whole(random, 0, 700), whole(random, 0, 500), i % 4 == 0);
+         bitmap->setColorTransform(withOffsets(random, i % 5 == 0));
+         if (i % 6 == 1) bitmap->setRotation(between(random, -40, 40));
+         stage.addChild(bitmap);
+       }
+     }},
+    {"Faded",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       for (int i = 0; i < 16; ++i) {
+         auto picture = i % 2 ? partlyPainted(whole(random, 30, 160), whole(random, 30, 160), random)
+                              : noise(whole(random, 30, 160), whole(random, 30, 160), random);
+         auto bitmap = placed(picture, between(random, 0, 700), between(random, 0, 500), i % 3 == 0);
+         if (i % 4 == 0) bitmap->setX(std::round(bitmap->x()));
+         bitmap->setAlpha(between(random, 0.1, 0.95));
+         stage.addChild(bitmap);
+       }
+     }},
+    {"CrossFade",
+     [](Sprite& stage, Random& random) {
+       stage.addChild(placed(noise(800, 600, random), 0, 0));
+       auto above = placed(noise(800, 600, random), 0, 0);
+       above->setAlpha(0.4);
+       stage.addChild(above);
+       auto smoothed = placed(noise(300, 200, random), 120, 80, true);
+       stage.addChild(smoothed);
+       auto fadedSmoothed = placed(noise(300, 200, random), 120, 80, true);
+       fadedSmoothed->setAlpha(0.6);
+       stage.addChild(fadedSmoothed);
+     }},
+    {"BackdropFadingInOverStageColour",
+     [](Sprite& stage, Random& random) {
+       auto picture = placed(noise(800, 600, random), 0, 0);
+       picture->setAlpha(0.55);
+       stage.addChild(picture);
+       stage.addChild(placed(partlyPainted(200, 100, random), 300.5, 200.25));
+     }},
+    {"Masked",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       for (int i = 0; i < 3; ++i) {
+         auto holder = std::make_shared<Sprite>();
+         holder->addChild(placed(noise(220, 160, random), 40 + 250 * i, 100, i == 1));
+         auto mask = std::make_shared<Shape>();
+         mask->graphics().beginFill(0xFFFFFF);
+         mask->graphics().drawCircle(150 + 250 * i, 180, 60 + 10 * i);
+         mask->graphics().endFill();
+         stage.addChild(mask);
+         stage.addChild(holder);
+         holder->setMask(mask);
+       }
+       auto pictureMask = placed(partlyPainted(300, 200, random), 250, 350);
+       auto masked = placed(noise(400, 240, random), 200, 330);
+       masked->setRotation(5);
+       stage.addChild(pictureMask);
+       stage.addChild(masked);
+       masked->setMask(pictureMask);
+     }},
+    {"Filtered",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       const BitmapFilter::Kind kinds[] = {BitmapFilter::Kind::Blur, BitmapFilter::Kind::Glow,
+                                           BitmapFilter::Kind::DropShadow};
+       for (int i = 0; i < 6; ++i) {
+         auto bitmap = placed(partlyPainted(whole(random, 60, 140), whole(random, 60, 140), random),
+                              whole(random, 20, 640), whole(random, 20, 440), i % 2 == 1);
+         BitmapFilter filter;
+         filter.kind = kinds[i % 3];
+         filter.blurX = filter.blurY = whole(random, 2, 10);
+         filter.color = random() & 0xFFFFFF;
+         filter.alpha = between(random, 0.5, 1);
+         bitmap->setFilters({filter});
+         if (i >= 3) bitmap->setRotation(between(random, -30, 30));
+         stage.addChild(bitmap);
+       }
+     }},
+    {"ClearedAndPaintedAgain",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       for (int i = 0; i < 8; ++i) {
+         auto picture = partlyPainted(90, 70, random);
+         // Part of it wiped and painted again elsewhere: its painted area moves.
+         picture->fillRect(Rectangle(whole(random, 0, 40), whole(random, 0, 30), 40, 30), 0);
+         picture->fillRect(Rectangle(whole(random, 0, 60), whole(random, 0, 50), 20, 15), 0xC0000000u | random());
+         auto bitmap = placed(picture, between(random, 0, 700), between(random, 0, 520), i % 2 == 0);
+         if (i % 3 == 0) bitmap->setRotation(between(random, -90, 90));
+         stage.addChild(bitmap);
+       }
+     }},
+    {"ShapesAndPictures",
+     [](Sprite& stage, Random& random) {
+       auto shape = std::make_shared<Shape>();
+       shape->graphics().beginFill(0x204060, 0.8);
+       shape->graphics().drawRect(10.5, 20.25, 500, 300);
+       shape->graphics().endFill();
+       shape->graphics().beginFill(0xE0A030, 0.5);
+       shape->graphics().drawEllipse(300, 200, 400, 300);
+       shape->graphics().endFill();
+       stage.addChild(shape);
+       auto bitmap = placed(noise(200, 120, random), 401.5, 300.5, true);
+       bitmap->setRotation(12);
+       stage.addChild(bitmap);
+       stage.addChild(placed(noise(160, 90, random), 40, 480));
+     }},
+};
+
+void PrintTo(const SceneCase& scene, std::ostream* out) { *out << scene.name; }
+
+struct WindowSize {
+  int width, height;
+};
+
+void PrintTo(const WindowSize& size, std::ostream* out) { *out << size.width << " x " << size.height; }
+
+std::vector<WindowSize> windowSizes() {
+  std::vector<WindowSize> sizes = {{1000, 700}, {600, 900}, {1111, 777}, {1280, 720},
+                                   {800, 600},  {1600, 900}, {1600, 1200}, {1920, 1080}};
+  Random random(23);
+  for (int i = 0; i < 4; ++i) sizes.push_back({whole(random, 320, 2000), whole(random, 240, 1300)});
+  return sizes;
+}
+
+// The case built from nothing in a window of that size, drawn `drawings` times.
+std::vector<std::vector<uint8_t>> drawnFrames(const SceneCase& scene, WindowSize size, bool shortcuts, int drawings) {
+  setDrawingShortcuts(shortcuts);
+  Random random(std::hash<std::string>()(scene.name) ^ (size_t(size.width) << 16) ^ size_t(size.height));
+  Stage stage(size.width, size.height, 0x102030);
+  auto root = std::make_shared<Sprite>();
+  scene.build(*root, random);
+  const double scale = size.width < size.height ? size.width / 800.0 : size.height / 600.0;
+  root->setScaleX(scale);
+  root->setScaleY(scale);
+  root->setX((size.width - 800 * scale) * 0.5);
+  root->setY((size.height - 600 * scale) * 0.5);
+  stage.addChild(root);
+  Renderer renderer;
+  std::vector<std::vector<uint8_t>> frames;
+  for (int i = 0; i < drawings; ++i) {
+    const BitmapData& frame = renderer.render(stage);
+    cairo_surface_flush(frame.surface());
+    const auto* data = cairo_image_surface_get_data(frame.surface());
+    frames.emplace_back(data, data + size_t(cairo_image_surface_get_stride(frame.surface())) * frame.height());
+  }
+  setDrawingShortcuts(true);
+  return frames;
+}
+
+// How many pixels differ, and the first of them.
+std::string difference(const std::vector<uint8_t>& fast, const std::vector<uint8_t>& plain, int width) {
+  if (fast.size() != plain.size()) return "frames of different sizes";
+  const auto* a = reinterpret_cast<const uint32_t*>(fast.data());
+  const auto* b = reinterpret_cast<const uint32_t*>(plain.data());
+  const size_t count = fast.size() / 4;
+  size_t differing = 0, first = count;
+  for (size_t i = 0; i < count; ++i) {
+    if (a[i] == b[i]) continue;
+    if (differing++ == 0) first = i;
+  }
+  if (differing == 0) return "";
+  std::ostringstream text;
+  text << differing << " pixels differ, the first at (" << first % width << ", " << first / width << "): 0x" << std::hex
+       << a[first] << " drawn, 0x" << b[first] << " in the plain redraw";
+  return text.str();
+}
+
+class ExactFrames : public testing::TestWithParam<std::tuple<SceneCase, WindowSize>> {};
+
+TEST_P(ExactFrames, AreTheFramesOfAPlainRedraw) {
+  const auto& [scene, size] = GetParam();
+  const auto plain = drawnFrames(scene, size, false, 1).front();
+  const auto fast = drawnFrames(scene, size, true, 3);
+  for (size_t i = 0; i < fast.size(); ++i) {
+    EXPECT_EQ(difference(fast[i], plain, size.width), "") << "drawing " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ExactFrames,
+                         testing::Combine(testing::ValuesIn(sceneCases), testing::ValuesIn(windowSizes())),
+                         [](const auto& info) {
+                           const WindowSize size = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) +
+                                  "x" + std::to_string(size.height);
+                         });
+
+// A drawing into a picture that smooths every picture smooths the edges of
+// an opaque one too, and what lies beneath them shows through.
+TEST(ExactPictureDrawing, SmoothingEveryPictureHidesNothingBeneathAnOpaqueOne) {
+  const auto drawn = [](bool shortcuts) {
+    setDrawingShortcuts(shortcuts);
+    Random random(5);
+    Sprite root;
+    root.addChild(placed(noise(60, 40, random), 0, 0));
+    // It covers the whole target, but smoothed its edge pixels are not opaque.
+    auto above = placed(noise(40, 30, random), -0.25, -0.25);
+    above->setScaleX(1.6);
+    above->setScaleY(1.6);
+    root.addChild(above);
+    BitmapData target(60, 45, true, 0);
+    target.draw(root, std::nullopt, std::nullopt, BlendMode::NORMAL, std::nullopt, true);
+    setDrawingShortcuts(true);
+    cairo_surface_flush(target.surface());
+    const auto* data = cairo_image_surface_get_data(target.surface());
+    return std::vector<uint8_t>(data, data + size_t(cairo_image_surface_get_stride(target.surface())) * 45);
+  };
+  EXPECT_EQ(difference(drawn(true), drawn(false), 60), "");
+}
+
+}  // namespace
