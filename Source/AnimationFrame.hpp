@@ -16,7 +16,7 @@ struct AnimationFrame {
   platform::String image_path;  // kept, not read
   // The effect id reported to Main::AnimationStop when the effect finishes.
   platform::String id;
-  double delay = 10;    // milliseconds per tick
+  double delay = 10;     // milliseconds per tick
   int repeatCount = 10;  // ticks from one colour to the next
   std::optional<ANIMATION_REPEAT_TYPE> repeatType;
   // Null lets the effect take its own colours (identity, then transparent).

@@ -158,8 +158,8 @@ void Main::init() {
   auto read = [this](const String& key) -> std::optional<Value> {
     if (!hasKey(cstr, key)) return std::nullopt;
     const Value& value = keyValue(cstr, key);
-    static const String traced[] = {u"text_color",      u"text_size",        u"image_anime_type",
-                                    u"image_lasttrans", u"image_firsttrans", u"image_trans_repeatcount",
+    static const String traced[] = {u"text_color",       u"text_size",        u"image_anime_type",
+                                    u"image_lasttrans",  u"image_firsttrans", u"image_trans_repeatcount",
                                     u"image_trans_delay"};
     for (const auto& name : traced) {
       if (name == key) platform::trace(u"cstr." + key + u":" + platform::textForm(value));
@@ -184,12 +184,12 @@ void Main::init() {
   if (auto value = read(u"qst_text_color")) {
     if (auto parsed = platform::toParsedInteger(*value)) qst_text_color = static_cast<uint32_t>(*parsed);
   }
-  myEvent = std::make_shared<MyEvent>(
-      this, story, basic_width, basic_height, integer(u"image_x", 0), integer(u"image_y", 0), integer(u"image_width", 0),
-      integer(u"image_height", 0), text_size, text_color, integer(u"text_x", 0), integer(u"text_y", 0),
-      integer(u"text_width", 0), integer(u"text_height", 0), read(u"kazari_x"), read(u"kazari_y"), read(u"qst_max"),
-      read(u"qst_x"), read(u"qst_y"), qst_type, read(u"qst_text_size"), qst_text_color, read(u"bar_x"),
-      read(u"bar_y"));
+  myEvent = std::make_shared<MyEvent>(this, story, basic_width, basic_height, integer(u"image_x", 0),
+                                      integer(u"image_y", 0), integer(u"image_width", 0), integer(u"image_height", 0),
+                                      text_size, text_color, integer(u"text_x", 0), integer(u"text_y", 0),
+                                      integer(u"text_width", 0), integer(u"text_height", 0), read(u"kazari_x"),
+                                      read(u"kazari_y"), read(u"qst_max"), read(u"qst_x"), read(u"qst_y"), qst_type,
+                                      read(u"qst_text_size"), qst_text_color, read(u"bar_x"), read(u"bar_y"));
 
   ANIMATION_REPEAT_TYPE repeatType = ANIMATION_REPEAT_TYPE::NONE;
   if (auto value = read(u"image_anime_type")) repeatType = ANIMATION_REPEAT_TYPE_byName(platform::textForm(*value));
@@ -262,7 +262,8 @@ namespace {
 
 // From fully transparent to the unchanged picture.
 ColorListPtr fadeIn() {
-  return std::make_shared<ColorList>(ColorList{ColorVector{1, 1, 1, 0, 0, 0, 0, 0}, ColorVector{1, 1, 1, 1, 0, 0, 0, 0}});
+  return std::make_shared<ColorList>(
+      ColorList{ColorVector{1, 1, 1, 0, 0, 0, 0, 0}, ColorVector{1, 1, 1, 1, 0, 0, 0, 0}});
 }
 
 // From the unchanged picture to green +30 and blue +60.
@@ -387,7 +388,8 @@ void Main::Setting(const String& key, int value) {
     if (value == image_choice) return;
     if (stageF != STAGE_F::OPENING && stageF != STAGE_F::TITLE) return;
     image_choice = value;
-    myKazari->setImage(platform::Assets::getBitmapData(image_dir + platform::integerText(value) + u"/rain" + image_exp));
+    myKazari->setImage(
+        platform::Assets::getBitmapData(image_dir + platform::integerText(value) + u"/rain" + image_exp));
     SecneOpening();
   } else if (key == u"textSpeed") {
     myEvent->setTimerDelay(value * 10);
@@ -413,11 +415,16 @@ void Main::click(platform::MouseEvent&) {
       SecenInit();
       SecneOpening();
       break;
-    case STAGE_F::OPENING: SecneOpening_nextTitle(); break;
-    case STAGE_F::TITLE: SecneTitle_nextEvent(); break;
+    case STAGE_F::OPENING:
+      SecneOpening_nextTitle();
+      break;
+    case STAGE_F::TITLE:
+      SecneTitle_nextEvent();
+      break;
     case STAGE_F::LOADING:
     case STAGE_F::EVENT:
-    case STAGE_F::ENDING: break;
+    case STAGE_F::ENDING:
+      break;
   }
 }
 
@@ -435,7 +442,7 @@ void Main::resize(platform::Event&) {
 }
 
 void Main::rightClick(platform::MouseEvent&) {
-    if (mySettingBorad) mySettingBorad->setVisible(!mySettingBorad->visible());
+  if (mySettingBorad) mySettingBorad->setVisible(!mySettingBorad->visible());
 }
 
 void Main::stageClick(platform::MouseEvent&) {

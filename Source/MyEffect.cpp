@@ -7,9 +7,8 @@
 MyEffect::MyEffect(Main* main) : myMain(main) { myTimer.stop(); }
 
 void MyEffect::set(std::shared_ptr<platform::DisplayObject> target, const platform::String& id,
-                   std::optional<double> delay, std::optional<int> tickCount,
-                   std::optional<ANIMATION_REPEAT_TYPE> type, const std::optional<ColorVector>& firstColor,
-                   const std::optional<ColorVector>& secondColor) {
+                   std::optional<double> delay, std::optional<int> tickCount, std::optional<ANIMATION_REPEAT_TYPE> type,
+                   const std::optional<ColorVector>& firstColor, const std::optional<ColorVector>& secondColor) {
   auto colors = std::make_shared<ColorList>();
   colors->push_back(firstColor.value_or(ColorVector::identity()));
   colors->push_back(secondColor.value_or(ColorVector::transparent()));

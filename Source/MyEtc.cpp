@@ -71,12 +71,9 @@ std::shared_ptr<platform::SimpleButton> buttonOf(std::shared_ptr<BitmapData> up,
 
 }  // namespace
 
-std::shared_ptr<platform::SimpleButton> MyEtc::createSimpleButton(int width, int height,
-                                                                  const std::optional<String>& label,
-                                                                  std::optional<int> /*size: always 24*/,
-                                                                  std::optional<double> labelWidth,
-                                                                  std::optional<double> labelHeight,
-                                                                  uint32_t labelColor, bool stretch) {
+std::shared_ptr<platform::SimpleButton> MyEtc::createSimpleButton(
+    int width, int height, const std::optional<String>& label, std::optional<int> /*size: always 24*/,
+    std::optional<double> labelWidth, std::optional<double> labelHeight, uint32_t labelColor, bool stretch) {
   const String text = label.value_or(String());
   std::shared_ptr<TextField> field;
   if (!text.empty()) {
@@ -123,12 +120,9 @@ std::shared_ptr<platform::SimpleButton> MyEtc::createSimpleButton(int width, int
   return buttonOf(up, over, down, hit);
 }
 
-std::shared_ptr<platform::SimpleButton> MyEtc::createSimpleButton4Image(const String& picturePath,
-                                                                        const std::optional<String>& label,
-                                                                        std::optional<int> /*size: always 24*/,
-                                                                        std::optional<double> width,
-                                                                        std::optional<double> height,
-                                                                        uint32_t labelColor, bool /*stretch*/) {
+std::shared_ptr<platform::SimpleButton> MyEtc::createSimpleButton4Image(
+    const String& picturePath, const std::optional<String>& label, std::optional<int> /*size: always 24*/,
+    std::optional<double> width, std::optional<double> height, uint32_t labelColor, bool /*stretch*/) {
   const String text = label.value_or(String());
   std::shared_ptr<TextField> field;
   if (!text.empty()) {

@@ -36,10 +36,9 @@ class MyEtc {
   // A dynamic, unselectable, unwrapped field in the pen font. Its first text
   // takes the format, and so does text assigned later; a field made with the
   // empty text shows later text in the platform's default format.
-  static std::shared_ptr<platform::TextField> createTextField(const std::optional<platform::String>& text = std::nullopt,
-                                                              int size = 24, uint32_t color = 0xFF000000,
-                                                              std::optional<double> width = std::nullopt,
-                                                              std::optional<double> height = std::nullopt);
+  static std::shared_ptr<platform::TextField> createTextField(
+      const std::optional<platform::String>& text = std::nullopt, int size = 24, uint32_t color = 0xFF000000,
+      std::optional<double> width = std::nullopt, std::optional<double> height = std::nullopt);
 
   // A sprite holding a filled bitmap (with a colour) and a 800 x 30 field
   // named "text" (with a text).

@@ -261,8 +261,7 @@ void MyEvent::readPages() {
   for (;;) {
     const int pages = static_cast<int>(allNowLine.size());
     if (lineI >= pages) {
-      platform::trace(MY_ID + u"[ReadLine][fin]" + platform::integerText(lineI) + u"," +
-                      platform::integerText(pages));
+      platform::trace(MY_ID + u"[ReadLine][fin]" + platform::integerText(lineI) + u"," + platform::integerText(pages));
       if (myQuestF) {
         platform::trace(u" --- >  quest ");
         QuestionStart();

@@ -52,7 +52,8 @@ std::shared_ptr<platform::BitmapData> SaveAndLoad::getImage(const String& path) 
 void SaveAndLoad::CheckDir2Make4path(const String& path) {
   std::vector<String> parts;
   size_t start = 0;
-  for (size_t at; (at = path.find(u'/', start)) != String::npos; start = at + 1) parts.push_back(path.substr(start, at - start));
+  for (size_t at; (at = path.find(u'/', start)) != String::npos; start = at + 1)
+    parts.push_back(path.substr(start, at - start));
   parts.push_back(path.substr(start));
   const size_t toMake = parts.size() - ((path.empty() || path.back() != u'/') ? 1 : 0);
   String prefix;
@@ -71,7 +72,8 @@ void SaveAndLoad::CheckDir2Make(const String& path) {
     if (failure) throw platform::Error(u"cannot move " + path + u" aside: " + platform::fromUtf8(failure.message()));
   }
   std::filesystem::create_directory(folder, failure);
-  if (failure) throw platform::Error(u"cannot create the folder " + path + u": " + platform::fromUtf8(failure.message()));
+  if (failure)
+    throw platform::Error(u"cannot create the folder " + path + u": " + platform::fromUtf8(failure.message()));
 }
 
 bool SaveAndLoad::CheckFile(const String& path) {

@@ -94,7 +94,8 @@ platform::WindowAttributes ApplicationMain::toWindowAttributes(const Value& reco
     if (from.contains(name) && from.at(name).is_number()) field = from.at(name).get<int>();
   };
   auto place = [](const Value& from, const char* name, std::optional<int>& field) {
-    if (from.contains(name)) field = from.at(name).is_number() ? std::optional<int>(from.at(name).get<int>()) : std::nullopt;
+    if (from.contains(name))
+      field = from.at(name).is_number() ? std::optional<int>(from.at(name).get<int>()) : std::nullopt;
   };
 
   platform::WindowAttributes attributes;
@@ -110,7 +111,8 @@ platform::WindowAttributes ApplicationMain::toWindowAttributes(const Value& reco
   flag(record, "maximized", attributes.maximized);
   flag(record, "minimized", attributes.minimized);
   flag(record, "resizable", attributes.resizable);
-  if (record.contains("title") && !record.at("title").is_null()) attributes.title = platform::textForm(record.at("title"));
+  if (record.contains("title") && !record.at("title").is_null())
+    attributes.title = platform::textForm(record.at("title"));
   integer(record, "width", attributes.width);
   place(record, "x", attributes.x);
   place(record, "y", attributes.y);
@@ -141,8 +143,8 @@ int ApplicationMain::create(const std::optional<Value>& config) {
   ManifestResources::init(config);
   traceWhenNoGameHere(ManifestResources::rootPath);
 
-  meta = {{u"build", u"293"},          {u"company", u"tovela brin"}, {u"file", u"Zarvo"},
-          {u"name", u"Zarvo"},         {u"packageName", u"com.ubeko.zarvo"}, {u"version", u"1.0.0"}};
+  meta = {{u"build", u"293"},  {u"company", u"tovela brin"},         {u"file", u"Zarvo"},
+          {u"name", u"Zarvo"}, {u"packageName", u"com.ubeko.zarvo"}, {u"version", u"1.0.0"}};
 
   Value attributes = windowAttributes();
   if (config && config->is_object()) {
@@ -164,7 +166,8 @@ int ApplicationMain::create(const std::optional<Value>& config) {
   running.display = std::make_shared<DefaultPreloader>(stage);
   stage.addChild(running.display);
   running.preloader = std::make_unique<platform::Preloader>();
-  running.preloader->onProgress([](std::int64_t loaded, std::int64_t total) { running.display->update(loaded, total); });
+  running.preloader->onProgress(
+      [](std::int64_t loaded, std::int64_t total) { running.display->update(loaded, total); });
   running.preloader->onComplete([] { running.display->start(); });
   running.display->onComplete = [&stage] { start(stage); };
 

@@ -41,8 +41,7 @@ void MixOneSecondOf32StereoChannels(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
-    for (std::size_t done = 0; done < 44100; done += block)
-      mixer.mix(out.data(), std::min(block, 44100 - done));
+    for (std::size_t done = 0; done < 44100; done += block) mixer.mix(out.data(), std::min(block, 44100 - done));
     benchmark::DoNotOptimize(out.data());
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   }

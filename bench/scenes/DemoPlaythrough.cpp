@@ -46,17 +46,22 @@ std::string sceneOf(const Main& main) {
   if (!main.stageF) return "loading";
   switch (*main.stageF) {
     case STAGE_F::LOADING:
-    case STAGE_F::LOADING_OK: return "loading";
-    case STAGE_F::OPENING: return "opening";
-    case STAGE_F::TITLE: return main.mySettingBorad && main.mySettingBorad->visible() ? "title+board" : "title";
+    case STAGE_F::LOADING_OK:
+      return "loading";
+    case STAGE_F::OPENING:
+      return "opening";
+    case STAGE_F::TITLE:
+      return main.mySettingBorad && main.mySettingBorad->visible() ? "title+board" : "title";
     case STAGE_F::EVENT: {
       const MyEvent& event = *main.myEvent;
       if (event.myImage->visible() && event.myImage->myEffect_fadeout->myTimer.running()) return "cross-fade";
       if (event.myQuest->visible()) return "question";
       return event.showF ? "typing" : "shown";
     }
-    case STAGE_F::ENDING: return "ending";
-    case STAGE_F::END: return "end";
+    case STAGE_F::ENDING:
+      return "ending";
+    case STAGE_F::END:
+      return "end";
   }
   return "loading";
 }
@@ -150,7 +155,8 @@ int DemoPlaythrough::exec(platform::Application& application) {
     const auto end = std::chrono::steady_clock::now();
     // The real window waits for the next pass here: the pictures decoded
     // ahead get that time, as far as they need it.
-    platform::DecodedPictures::waitUntilIdle(start + std::chrono::microseconds(static_cast<long long>(passTime * 1000)));
+    platform::DecodedPictures::waitUntilIdle(start +
+                                             std::chrono::microseconds(static_cast<long long>(passTime * 1000)));
     audio_.advance(passTime);
     main = findMain();
     const std::string scene = main ? sceneOf(*main) : "loading";

@@ -32,16 +32,16 @@ namespace scenes {
 struct PlaythroughOptions {
   int width = 800;  // the window; the stage is scaled into it and centred
   int height = 600;
-  int holdPasses = 60;  // how long the title, the board and the ending are held
-  int shownPasses = 15;  // how long a story page stays shown before the click
-  int typingPasses = -1;  // a click after this many passes of typing; -1: none
+  int holdPasses = 60;          // how long the title, the board and the ending are held
+  int shownPasses = 15;         // how long a story page stays shown before the click
+  int typingPasses = -1;        // a click after this many passes of typing; -1: none
   long long passLimit = 20000;  // a safety stop
 };
 
 struct PassInfo {
   long long pass = 0;
   std::string scene;
-  double nanoseconds = 0;  // the pass's update and draw, elapsed
+  double nanoseconds = 0;           // the pass's update and draw, elapsed
   double processorNanoseconds = 0;  // the same, the display thread's own time
   platform::HeadlessWindow* window = nullptr;
 };

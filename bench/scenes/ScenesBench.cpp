@@ -91,7 +91,8 @@ bool smoke() {
     if (verbose && pass.scene != lastScene) {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);
-      std::fprintf(stderr, "pass %lld: %s at %ld.%09ld\n", pass.pass, pass.scene.c_str(), long(now.tv_sec), now.tv_nsec);
+      std::fprintf(stderr, "pass %lld: %s at %ld.%09ld\n", pass.pass, pass.scene.c_str(), long(now.tv_sec),
+                   now.tv_nsec);
     }
     lastScene = pass.scene;
     const double copyStart = scenes::threadNanoseconds();
@@ -186,7 +187,7 @@ std::string messagesOf(const std::string& traces) {
   return result.size() > 200 ? result.substr(0, 200) + "..." : result;
 }
 
-const char* const sceneOrder[] = {"loading", "opening",  "title",      "title+board", "typing",
+const char* const sceneOrder[] = {"loading", "opening",    "title",    "title+board", "typing",
                                   "shown",   "cross-fade", "question", "ending",      "end"};
 
 void BM_Scenes(benchmark::State& state) {
@@ -207,7 +208,8 @@ void BM_Scenes(benchmark::State& state) {
     const double copy = median(copies);
     if (const char* which = std::getenv("ZARVO_BENCH_PASSES")) {
       for (const auto& pass : passes) {
-        if (pass.scene == which) std::fprintf(stderr, "pass %lld %s %.2fx\n", pass.number, which, pass.nanoseconds / copy);
+        if (pass.scene == which)
+          std::fprintf(stderr, "pass %lld %s %.2fx\n", pass.number, which, pass.nanoseconds / copy);
       }
     }
     std::printf("\n%dx%d, drawing shortcuts %s: %zu passes, memcpy of a frame %.0f us (median)\n", width, height,
@@ -233,17 +235,18 @@ void BM_Scenes(benchmark::State& state) {
     }
     std::sort(slow.begin(), slow.end(), [](const Pass* a, const Pass* b) { return a->elapsed > b->elapsed; });
     for (const Pass* pass : slow) {
-      std::printf("    next: %.2f ms at pass %lld (%s): %s\n", pass->elapsed / 1e6, pass->number,
-                  pass->scene.c_str(), messagesOf(pass->traces).c_str());
+      std::printf("    next: %.2f ms at pass %lld (%s): %s\n", pass->elapsed / 1e6, pass->number, pass->scene.c_str(),
+                  messagesOf(pass->traces).c_str());
     }
     std::fflush(stdout);
     state.counters["worst_pass_ms"] = worst->elapsed / 1e6;
     state.counters["memcpy_us"] = copy / 1000;
     state.SetIterationTime(median([&] {
-      std::vector<double> all;
-      for (const auto& pass : passes) all.push_back(pass.nanoseconds);
-      return all;
-    }()) / 1e9);
+                             std::vector<double> all;
+                             for (const auto& pass : passes) all.push_back(pass.nanoseconds);
+                             return all;
+                           }()) /
+                           1e9);
   }
 }
 

@@ -91,9 +91,8 @@ bool copiesStraight(const SDL_Surface* surface) {
 }  // namespace
 
 void installSdlMessageBox() {
-  setFatalErrorPresenter([](const std::string& caption, const std::string& text) {
-    return showSystemErrorBox(caption, text);
-  });
+  setFatalErrorPresenter(
+      [](const std::string& caption, const std::string& text) { return showSystemErrorBox(caption, text); });
 }
 
 SdlWindow::SdlWindow(const WindowAttributes& attributes) : Window(attributes) {
@@ -277,8 +276,8 @@ void SdlWindow::presentOnSurface(const BitmapData& frame) {
   const size_t stride = size_t(cairo_image_surface_get_stride(source));
   if (!copiesStraight(target)) {
     // Another pixel format: SDL converts the whole frame.
-    SDL_Surface* wrapped = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), frame.width(),
-                                                              frame.height(), 32, int(stride), SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* wrapped = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(pixels), frame.width(), frame.height(), 32, int(stride), SDL_PIXELFORMAT_ARGB8888);
     if (!wrapped) return;
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     SDL_BlitSurface(wrapped, nullptr, target, nullptr);

@@ -115,7 +115,8 @@ class SerializedReader {
 
   Value stringValue() {
     const std::int64_t length = readDigits();
-    if (next() != ':' || length < 0 || static_cast<std::uint64_t>(length) > text_.size() - std::min(pos_, text_.size())) {
+    if (next() != ':' || length < 0 ||
+        static_cast<std::uint64_t>(length) > text_.size() - std::min(pos_, text_.size())) {
       throw Error("Invalid string length");
     }
     const auto raw = text_.substr(pos_, static_cast<size_t>(length));
@@ -169,16 +170,35 @@ class SerializedReader {
     if (depth > maxSerializedDepth) invalidChar(pos_);
     const size_t at = pos_;
     switch (next()) {
-      case 'n': charge(nodeWeight); return Value();
-      case 't': charge(nodeWeight); return Value(true);
-      case 'f': charge(nodeWeight); return Value(false);
-      case 'z': charge(nodeWeight); return Value(0);
-      case 'i': charge(nodeWeight); return Value(readDigits());
-      case 'd': charge(nodeWeight); return Value(readFloat());
-      case 'k': charge(nodeWeight); return Value(std::numeric_limits<double>::quiet_NaN());
-      case 'm': charge(nodeWeight); return Value(-std::numeric_limits<double>::infinity());
-      case 'p': charge(nodeWeight); return Value(std::numeric_limits<double>::infinity());
-      case 'y': return stringValue();
+      case 'n':
+        charge(nodeWeight);
+        return Value();
+      case 't':
+        charge(nodeWeight);
+        return Value(true);
+      case 'f':
+        charge(nodeWeight);
+        return Value(false);
+      case 'z':
+        charge(nodeWeight);
+        return Value(0);
+      case 'i':
+        charge(nodeWeight);
+        return Value(readDigits());
+      case 'd':
+        charge(nodeWeight);
+        return Value(readFloat());
+      case 'k':
+        charge(nodeWeight);
+        return Value(std::numeric_limits<double>::quiet_NaN());
+      case 'm':
+        charge(nodeWeight);
+        return Value(-std::numeric_limits<double>::infinity());
+      case 'p':
+        charge(nodeWeight);
+        return Value(std::numeric_limits<double>::infinity());
+      case 'y':
+        return stringValue();
       case 'R': {
         const std::int64_t n = readDigits();
         if (n < 0 || static_cast<std::uint64_t>(n) >= strings_.size()) throw Error("Invalid string reference");
@@ -264,8 +284,8 @@ class SerializedReader {
         const size_t index = openContainer();
         Value date = Value::object();
         const auto isDigit = [&](size_t i) { return i < text_.size() && text_[i] >= '0' && text_[i] <= '9'; };
-        if (isDigit(pos_) && isDigit(pos_ + 1) && isDigit(pos_ + 2) && isDigit(pos_ + 3) &&
-            pos_ + 4 < text_.size() && text_[pos_ + 4] == '-' && text_.size() - pos_ >= 19) {
+        if (isDigit(pos_) && isDigit(pos_ + 1) && isDigit(pos_ + 2) && isDigit(pos_ + 3) && pos_ + 4 < text_.size() &&
+            text_[pos_ + 4] == '-' && text_.size() - pos_ >= 19) {
           date["date"] = toUtf8(text_.substr(pos_, 19));
           charge(nodeWeight + 19);
           pos_ += 19;
@@ -349,7 +369,8 @@ class SerializedReader {
         reference["enumRef"] = toUtf8(textForm(value(depth + 1)));
         return reference;
       }
-      default: invalidChar(at);
+      default:
+        invalidChar(at);
     }
   }
 

@@ -8,9 +8,8 @@
 namespace platform {
 
 void installBundleSupport() {
-  LibraryTypes::registerType(AnimateLibrary::typeName, [](const std::vector<String>& args) {
-    return std::make_shared<AnimateLibrary>(args);
-  });
+  LibraryTypes::registerType(AnimateLibrary::typeName,
+                             [](const std::vector<String>& args) { return std::make_shared<AnimateLibrary>(args); });
   Assets::setBundleReader(readBundleLibrary);
 }
 

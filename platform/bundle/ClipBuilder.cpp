@@ -48,20 +48,17 @@ void ClipBuilder::count() {
 std::shared_ptr<DisplayObject> ClipBuilder::buildSymbol(int id) {
   const ClipSymbol* symbol = description_.find(id);
   if (!symbol) return nullptr;
-  return std::visit(Overloaded{
-                        [&](const BitmapSymbol& s) -> std::shared_ptr<DisplayObject> { return buildBitmap(s); },
-                        [&](const ButtonSymbol& s) -> std::shared_ptr<DisplayObject> { return buildButton(s); },
-                        [&](const DynamicTextSymbol& s) -> std::shared_ptr<DisplayObject> {
-                          return buildDynamicText(s);
-                        },
-                        [&](const FontSymbol&) -> std::shared_ptr<DisplayObject> { return nullptr; },
-                        [&](const ShapeSymbol& s) -> std::shared_ptr<DisplayObject> { return buildShape(s); },
-                        [&](const SpriteSymbol& s) -> std::shared_ptr<DisplayObject> { return buildSprite(s); },
-                        [&](const StaticTextSymbol& s) -> std::shared_ptr<DisplayObject> {
-                          return buildStaticText(s);
-                        },
-                    },
-                    *symbol);
+  return std::visit(
+      Overloaded{
+          [&](const BitmapSymbol& s) -> std::shared_ptr<DisplayObject> { return buildBitmap(s); },
+          [&](const ButtonSymbol& s) -> std::shared_ptr<DisplayObject> { return buildButton(s); },
+          [&](const DynamicTextSymbol& s) -> std::shared_ptr<DisplayObject> { return buildDynamicText(s); },
+          [&](const FontSymbol&) -> std::shared_ptr<DisplayObject> { return nullptr; },
+          [&](const ShapeSymbol& s) -> std::shared_ptr<DisplayObject> { return buildShape(s); },
+          [&](const SpriteSymbol& s) -> std::shared_ptr<DisplayObject> { return buildSprite(s); },
+          [&](const StaticTextSymbol& s) -> std::shared_ptr<DisplayObject> { return buildStaticText(s); },
+      },
+      *symbol);
 }
 
 std::shared_ptr<MovieClip> ClipBuilder::buildSprite(const SpriteSymbol& sprite) {

@@ -162,7 +162,8 @@ std::optional<FilterData> filter(const Value& list) {
       setBoolean(list, 8, f.knockout);
       return f;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -257,7 +258,9 @@ std::vector<ShapeCommand> shapeCommands(const Value* value, double scale) {
         out.push_back(MoveToCommand{coordinate(1), coordinate(2)});
         i += 3;
         break;
-      default: ++i; break;
+      default:
+        ++i;
+        break;
     }
   }
   return out;
@@ -268,7 +271,7 @@ std::vector<ShapeCommand> shapeCommands(const Value* value, double scale) {
 FrameObjectData frameObject(const Value& object) {
   FrameObjectData o;
   const int kind = integer(field(object, "type"));
-  o.kind = kind == 1 ? FrameObjectData::Kind::Update
+  o.kind = kind == 1   ? FrameObjectData::Kind::Update
            : kind == 2 ? FrameObjectData::Kind::Remove
                        : FrameObjectData::Kind::Place;
   o.id = integer(field(object, "id"));
@@ -416,14 +419,22 @@ StaticTextSymbol staticText(const Value& value) {
 
 std::optional<ClipSymbol> symbol(const Value& value) {
   switch (integer(field(value, "type"))) {
-    case 0: return bitmap(value);
-    case 1: return button(value);
-    case 2: return dynamicText(value);
-    case 3: return font(value);
-    case 4: return shape(value);
-    case 5: return sprite(value);
-    case 6: return staticText(value);
-    default: return std::nullopt;  // 7 or more, or below 0: no symbol
+    case 0:
+      return bitmap(value);
+    case 1:
+      return button(value);
+    case 2:
+      return dynamicText(value);
+    case 3:
+      return font(value);
+    case 4:
+      return shape(value);
+    case 5:
+      return sprite(value);
+    case 6:
+      return staticText(value);
+    default:
+      return std::nullopt;  // 7 or more, or below 0: no symbol
   }
 }
 

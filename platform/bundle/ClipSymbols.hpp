@@ -167,9 +167,9 @@ struct ShapeSymbol {
 
 struct StaticTextRecord {
   int fontID = 0;
-  std::uint32_t color = 0;  // 0xAARRGGBB
+  std::uint32_t color = 0;      // 0xAARRGGBB
   std::optional<Point> offset;  // pixels; sets the pen position
-  double fontHeight = 0;            // pixels
+  double fontHeight = 0;        // pixels
   std::vector<int> glyphs;
   std::vector<double> advances;  // pixels
 };

@@ -40,16 +40,42 @@ class JsonReader {
     while (true) {
       const char16_t c = next();
       switch (c) {
-        case ' ': case '\r': case '\n': case '\t': break;
-        case '{': if (depth >= maxJsonDepth) invalidChar(); return object(depth + 1);
-        case '[': if (depth >= maxJsonDepth) invalidChar(); return array(depth + 1);
-        case '"': return Value(toUtf8(string()));
-        case 't': literal(u"rue"); return Value(true);
-        case 'f': literal(u"alse"); return Value(false);
-        case 'n': literal(u"ull"); return Value(nullptr);
-        case '-': case '0': case '1': case '2': case '3': case '4':
-        case '5': case '6': case '7': case '8': case '9': return number(c);
-        default: invalidChar();
+        case ' ':
+        case '\r':
+        case '\n':
+        case '\t':
+          break;
+        case '{':
+          if (depth >= maxJsonDepth) invalidChar();
+          return object(depth + 1);
+        case '[':
+          if (depth >= maxJsonDepth) invalidChar();
+          return array(depth + 1);
+        case '"':
+          return Value(toUtf8(string()));
+        case 't':
+          literal(u"rue");
+          return Value(true);
+        case 'f':
+          literal(u"alse");
+          return Value(false);
+        case 'n':
+          literal(u"ull");
+          return Value(nullptr);
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+          return number(c);
+        default:
+          invalidChar();
       }
     }
   }
@@ -71,7 +97,11 @@ class JsonReader {
     while (true) {
       const char16_t c = next();
       switch (c) {
-        case ' ': case '\r': case '\n': case '\t': break;
+        case ' ':
+        case '\r':
+        case '\n':
+        case '\t':
+          break;
         case '}':
           if (field || comma == false) invalidChar();
           return result.take();
@@ -82,13 +112,17 @@ class JsonReader {
           comma = true;
           break;
         case ',':
-          if (comma == true) comma = false; else invalidChar();
+          if (comma == true)
+            comma = false;
+          else
+            invalidChar();
           break;
         case '"':
           if (field || comma == true) invalidChar();
           field = toUtf8(string());
           break;
-        default: invalidChar();
+        default:
+          invalidChar();
       }
     }
   }
@@ -99,12 +133,19 @@ class JsonReader {
     while (true) {
       const char16_t c = next();
       switch (c) {
-        case ' ': case '\r': case '\n': case '\t': break;
+        case ' ':
+        case '\r':
+        case '\n':
+        case '\t':
+          break;
         case ']':
           if (comma == false) invalidChar();
           return result;
         case ',':
-          if (comma == true) comma = false; else invalidChar();
+          if (comma == true)
+            comma = false;
+          else
+            invalidChar();
           break;
         default:
           if (comma == true) invalidChar();
@@ -128,27 +169,46 @@ class JsonReader {
       if (pos_ >= text_.size()) throw Error("Unclosed string");
       const char16_t escaped = next();
       switch (escaped) {
-        case 'r': out.push_back('\r'); break;
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case '/': case '\\': case '"': out.push_back(escaped); break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case '/':
+        case '\\':
+        case '"':
+          out.push_back(escaped);
+          break;
         case 'u': {
           char16_t unit = 0;
           for (int i = 0; i < 4; ++i) {
             const char16_t h = next();
             int digit;
-            if (h >= '0' && h <= '9') digit = h - '0';
-            else if (h >= 'a' && h <= 'f') digit = h - 'a' + 10;
-            else if (h >= 'A' && h <= 'F') digit = h - 'A' + 10;
-            else invalidChar();
+            if (h >= '0' && h <= '9')
+              digit = h - '0';
+            else if (h >= 'a' && h <= 'f')
+              digit = h - 'a' + 10;
+            else if (h >= 'A' && h <= 'F')
+              digit = h - 'A' + 10;
+            else
+              invalidChar();
             unit = static_cast<char16_t>(unit * 16 + digit);
           }
           out.push_back(unit);
           break;
         }
-        default: invalidChar();
+        default:
+          invalidChar();
       }
     }
   }
@@ -177,20 +237,27 @@ class JsonReader {
           break;
         case Part::Zero:
         case Part::Whole:
-          if (digit && part == Part::Whole) to = Part::Whole;
-          else if (c == '.') to = Part::Point;
-          else if (c == 'e' || c == 'E') to = Part::E;
+          if (digit && part == Part::Whole)
+            to = Part::Whole;
+          else if (c == '.')
+            to = Part::Point;
+          else if (c == 'e' || c == 'E')
+            to = Part::E;
           break;
         case Part::Point:
           if (digit) to = Part::Fraction;
           break;
         case Part::Fraction:
-          if (digit) to = Part::Fraction;
-          else if (c == 'e' || c == 'E') to = Part::E;
+          if (digit)
+            to = Part::Fraction;
+          else if (c == 'e' || c == 'E')
+            to = Part::E;
           break;
         case Part::E:
-          if (digit) to = Part::Exponent;
-          else if (c == '+' || c == '-') to = Part::ExponentSign;
+          if (digit)
+            to = Part::Exponent;
+          else if (c == '+' || c == '-')
+            to = Part::ExponentSign;
           break;
         case Part::ExponentSign:
         case Part::Exponent:
@@ -203,7 +270,8 @@ class JsonReader {
         exponent = exponent || part == Part::E;
         continue;
       }
-      const bool complete = part == Part::Zero || part == Part::Whole || part == Part::Fraction || part == Part::Exponent;
+      const bool complete =
+          part == Part::Zero || part == Part::Whole || part == Part::Fraction || part == Part::Exponent;
       const bool numberCharacter = digit || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
       if (!complete || numberCharacter) invalidNumber(start);
       --pos_;

@@ -56,9 +56,7 @@ void traceLine(std::string_view utf8Line) {
   write(line);
 }
 
-void trace(std::u16string_view message, SourceLocation where) {
-  trace(std::string_view(toUtf8(message)), where);
-}
+void trace(std::u16string_view message, SourceLocation where) { trace(std::string_view(toUtf8(message)), where); }
 
 void traceReadingFailed(std::u16string_view what, SourceLocation where) {
   // Out of memory, even this line may fail: the reader's error goes on.

@@ -29,10 +29,14 @@ std::optional<int> readDigits(std::u16string_view text, size_t i, bool negative,
   for (; i < text.size(); ++i) {
     const char16_t c = text[i];
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else break;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      break;
     anyDigit = true;
     if (!overflow) {
       magnitude = magnitude * base + digit;
@@ -87,12 +91,18 @@ Value RecordBuilder::take() {
 
 String textForm(const Value& value) {
   switch (value.type()) {
-    case Value::value_t::null: return u"null";
-    case Value::value_t::boolean: return value.get<bool>() ? u"true" : u"false";
-    case Value::value_t::string: return fromUtf8(value.get_ref<const std::string&>());
-    case Value::value_t::number_integer: return integerText(value.get<int64_t>());
-    case Value::value_t::number_unsigned: return integerText(static_cast<long long>(value.get<uint64_t>()));
-    case Value::value_t::number_float: return numberText(value.get<double>());
+    case Value::value_t::null:
+      return u"null";
+    case Value::value_t::boolean:
+      return value.get<bool>() ? u"true" : u"false";
+    case Value::value_t::string:
+      return fromUtf8(value.get_ref<const std::string&>());
+    case Value::value_t::number_integer:
+      return integerText(value.get<int64_t>());
+    case Value::value_t::number_unsigned:
+      return integerText(static_cast<long long>(value.get<uint64_t>()));
+    case Value::value_t::number_float:
+      return numberText(value.get<double>());
     case Value::value_t::array: {
       String out = u"[";
       bool first = true;
@@ -114,16 +124,19 @@ String textForm(const Value& value) {
       }
       return out + u" }";
     }
-    default: return u"null";
+    default:
+      return u"null";
   }
 }
 
 int toInteger(const Value& value) {
   switch (value.type()) {
-    case Value::value_t::boolean: return value.get<bool>() ? 1 : 0;
+    case Value::value_t::boolean:
+      return value.get<bool>() ? 1 : 0;
     case Value::value_t::number_integer:
     case Value::value_t::number_unsigned:
-    case Value::value_t::number_float: return saturate(value.get<double>());
+    case Value::value_t::number_float:
+      return saturate(value.get<double>());
     case Value::value_t::string: {
       const String text = fromUtf8(value.get_ref<const std::string&>());
       size_t i = 0;
@@ -132,7 +145,8 @@ int toInteger(const Value& value) {
       if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
       return readDigits(text, i, negative, 10).value_or(0);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -166,10 +180,16 @@ double parseNumber(std::u16string_view text) {
   size_t end = 0;
   if (end < narrow.size() && (narrow[end] == '+' || narrow[end] == '-')) ++end;
   bool digits = false;
-  while (end < narrow.size() && std::isdigit(static_cast<unsigned char>(narrow[end]))) { ++end; digits = true; }
+  while (end < narrow.size() && std::isdigit(static_cast<unsigned char>(narrow[end]))) {
+    ++end;
+    digits = true;
+  }
   if (end < narrow.size() && narrow[end] == '.') {
     ++end;
-    while (end < narrow.size() && std::isdigit(static_cast<unsigned char>(narrow[end]))) { ++end; digits = true; }
+    while (end < narrow.size() && std::isdigit(static_cast<unsigned char>(narrow[end]))) {
+      ++end;
+      digits = true;
+    }
   }
   if (!digits) return std::numeric_limits<double>::quiet_NaN();
   if (end < narrow.size() && (narrow[end] == 'e' || narrow[end] == 'E')) {
@@ -185,15 +205,18 @@ double parseNumber(std::u16string_view text) {
 
 double toNumber(const Value& value) {
   switch (value.type()) {
-    case Value::value_t::boolean: return value.get<bool>() ? 1 : 0;
+    case Value::value_t::boolean:
+      return value.get<bool>() ? 1 : 0;
     case Value::value_t::number_integer:
     case Value::value_t::number_unsigned:
-    case Value::value_t::number_float: return value.get<double>();
+    case Value::value_t::number_float:
+      return value.get<double>();
     case Value::value_t::string: {
       const double number = parseNumber(fromUtf8(value.get_ref<const std::string&>()));
       return std::isnan(number) ? 0 : number;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

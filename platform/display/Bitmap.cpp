@@ -145,8 +145,8 @@ void Bitmap::drawQuickly(const RenderState& state) const {
   // and much cheaper. A smoothed one that is scaled or turned has
   // half-clear samples at its edges, which must be laid over.
   const bool ownPixels = !smoothed || (!turned && m.a == 1 && m.d == 1);
-  const bool replaces = opaque && alpha == 1 && ownPixels &&
-                        coversWholePixels(cairo, bitmapData_->width(), bitmapData_->height());
+  const bool replaces =
+      opaque && alpha == 1 && ownPixels && coversWholePixels(cairo, bitmapData_->width(), bitmapData_->height());
   drawPlainly(state, replaces);
 }
 
@@ -160,7 +160,8 @@ bool Bitmap::drawContentWithNext(const RenderState& state, const DisplayObject& 
   // place, as drawContent would draw them.
   const ColorTransform &ct = state.colorTransform, &aboveCt = aboveState.colorTransform;
   if (!isAlphaOnly(ct) || ct.alphaMultiplier != 1 || !isAlphaOnly(aboveCt)) return false;
-  const Matrix m = placement(pixelSnapping_, state.matrix), aboveM = placement(picture->pixelSnapping_, aboveState.matrix);
+  const Matrix m = placement(pixelSnapping_, state.matrix),
+               aboveM = placement(picture->pixelSnapping_, aboveState.matrix);
   if (m.a != aboveM.a || m.b != aboveM.b || m.c != aboveM.c || m.d != aboveM.d || m.tx != aboveM.tx ||
       m.ty != aboveM.ty || !bitmapData_->isOpaque() || !picture->bitmapData_->isOpaque()) {
     return false;

@@ -19,7 +19,9 @@ class Bitmap : public DisplayObject {
       : bitmapData_(std::move(bitmapData)), pixelSnapping_(pixelSnapping), smoothing_(smoothing) {}
 
   const std::shared_ptr<BitmapData>& bitmapData() const { return bitmapData_; }
-  void setBitmapData(std::shared_ptr<BitmapData> bitmapData) { DisplayChanges::assign(bitmapData_, std::move(bitmapData)); }
+  void setBitmapData(std::shared_ptr<BitmapData> bitmapData) {
+    DisplayChanges::assign(bitmapData_, std::move(bitmapData));
+  }
   bool smoothing() const { return smoothing_; }
   void setSmoothing(bool value) { DisplayChanges::assign(smoothing_, value); }
   PixelSnapping pixelSnapping() const { return pixelSnapping_; }

@@ -91,8 +91,8 @@ cairo_surface_t* createLargeSurface(int width, int height) {
   if (bytes < PixelMemory::largeBytes) return nullptr;
   void* memory = PixelMemory::allocate(bytes);
   if (!memory) return nullptr;
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(static_cast<unsigned char*>(memory), CAIRO_FORMAT_ARGB32, width, height, stride);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(memory),
+                                                                 CAIRO_FORMAT_ARGB32, width, height, stride);
   auto* owned = new LargePixels{memory, bytes};
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
       cairo_surface_set_user_data(surface, &largePixelsKey, owned, releaseLargePixels) != CAIRO_STATUS_SUCCESS) {
@@ -136,7 +136,10 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
 }
 
 BitmapData::BitmapData(int width, int height, bool transparent, Unfilled)
-    : width_(width), height_(height), transparent_(transparent), surface_(createSurface(width, height)),
+    : width_(width),
+      height_(height),
+      transparent_(transparent),
+      surface_(createSurface(width, height)),
       painted_(cairo_region_create()) {}
 
 BitmapData::~BitmapData() {
@@ -329,14 +332,18 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
   // destination cut to this picture.
   const PixelRect s = pixelRect(sourceRect, source.width_, source.height_);
   if (s.empty()) return;
-  const long long shiftX = static_cast<long long>(std::floor(destPoint.x)) - static_cast<long long>(std::floor(sourceRect.x));
-  const long long shiftY = static_cast<long long>(std::floor(destPoint.y)) - static_cast<long long>(std::floor(sourceRect.y));
+  const long long shiftX =
+      static_cast<long long>(std::floor(destPoint.x)) - static_cast<long long>(std::floor(sourceRect.x));
+  const long long shiftY =
+      static_cast<long long>(std::floor(destPoint.y)) - static_cast<long long>(std::floor(sourceRect.y));
   const long long dx0 = std::max<long long>(0, s.x0 + shiftX), dy0 = std::max<long long>(0, s.y0 + shiftY);
   const long long dx1 = std::min<long long>(width_, s.x1 + shiftX), dy1 = std::min<long long>(height_, s.y1 + shiftY);
   if (dx1 <= dx0 || dy1 <= dy0) return;
   // The alpha source is read at alphaPoint plus the offset inside sourceRect.
-  const long long alphaShiftX = static_cast<long long>(std::floor(alphaPoint.x)) - static_cast<long long>(std::floor(destPoint.x));
-  const long long alphaShiftY = static_cast<long long>(std::floor(alphaPoint.y)) - static_cast<long long>(std::floor(destPoint.y));
+  const long long alphaShiftX =
+      static_cast<long long>(std::floor(alphaPoint.x)) - static_cast<long long>(std::floor(destPoint.x));
+  const long long alphaShiftY =
+      static_cast<long long>(std::floor(alphaPoint.y)) - static_cast<long long>(std::floor(destPoint.y));
 
   cairo_surface_flush(source.surface_);
   if (alphaBitmapData) cairo_surface_flush(alphaBitmapData->surface_);

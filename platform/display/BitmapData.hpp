@@ -59,8 +59,7 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   // multiplied by the alpha source's pixel at `alphaPoint` plus the pixel's
   // offset inside `sourceRect` (0 outside the alpha source).
   void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
-                  const BitmapData* alphaBitmapData = nullptr, const Point& alphaPoint = {},
-                  bool mergeAlpha = false);
+                  const BitmapData* alphaBitmapData = nullptr, const Point& alphaPoint = {}, bool mergeAlpha = false);
 
   // Draws a display object (without its own matrix, colour transform, blend
   // mode or visibility, as the content it holds) or a picture onto this one.

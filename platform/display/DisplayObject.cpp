@@ -168,7 +168,8 @@ bool DisplayObject::hitTestPoint(double stageX, double stageY, bool shapeFlag) c
 }
 
 bool DisplayObject::hitTestObject(const DisplayObject& other) const {
-  const Rectangle overlap = boundsUnder(concatenatedMatrix()).intersection(other.boundsUnder(other.concatenatedMatrix()));
+  const Rectangle overlap =
+      boundsUnder(concatenatedMatrix()).intersection(other.boundsUnder(other.concatenatedMatrix()));
   return !overlap.isEmpty();
 }
 

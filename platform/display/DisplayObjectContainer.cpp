@@ -171,8 +171,8 @@ void DisplayObjectContainer::renderChildren(const RenderState& state) const {
     if (state.smoothing) return below;
     for (size_t i = children_.size() - 1; i > below; --i) {
       const DisplayObject& child = *children_[i];
-      if (child.drawnPlainly() &&
-          child.coversOpaquely(child.childMatrix(state.matrix), child.childColorTransform(state.colorTransform), part)) {
+      if (child.drawnPlainly() && child.coversOpaquely(child.childMatrix(state.matrix),
+                                                       child.childColorTransform(state.colorTransform), part)) {
         return i;
       }
     }

@@ -72,8 +72,8 @@ void colorMatrix(cairo_surface_t* surface, const std::vector<double>& m) {
       uint32_t out[4];
       for (int row = 0; row < 4; ++row) {
         const double* r = m.data() + row * 5;
-        out[row] = uint32_t(std::clamp(std::lround(r[0] * in[0] + r[1] * in[1] + r[2] * in[2] + r[3] * in[3] + r[4]),
-                                       0L, 255L));
+        out[row] = uint32_t(
+            std::clamp(std::lround(r[0] * in[0] + r[1] * in[1] + r[2] * in[2] + r[3] * in[3] + r[4]), 0L, 255L));
       }
       pixel = premultiply((out[3] << 24) | (out[0] << 16) | (out[1] << 8) | out[2]);
     }
@@ -119,14 +119,20 @@ double filterReach(const std::vector<BitmapFilter>& filters) {
 void applyFilters(cairo_surface_t* layer, const std::vector<BitmapFilter>& filters) {
   for (const BitmapFilter& f : filters) {
     switch (f.kind) {
-      case BitmapFilter::Kind::Blur: blur(layer, f.blurX, f.blurY, f.quality); break;
-      case BitmapFilter::Kind::ColorMatrix: colorMatrix(layer, f.matrix); break;
+      case BitmapFilter::Kind::Blur:
+        blur(layer, f.blurX, f.blurY, f.quality);
+        break;
+      case BitmapFilter::Kind::ColorMatrix:
+        colorMatrix(layer, f.matrix);
+        break;
       case BitmapFilter::Kind::DropShadow: {
         const double radians = f.angle * std::numbers::pi / 180;
         shadow(layer, f, f.distance * std::cos(radians), f.distance * std::sin(radians));
         break;
       }
-      case BitmapFilter::Kind::Glow: shadow(layer, f, 0, 0); break;
+      case BitmapFilter::Kind::Glow:
+        shadow(layer, f, 0, 0);
+        break;
     }
   }
 }

@@ -85,7 +85,9 @@ void Graphics::drawRect(double x, double y, double width, double height) {
   lineTo(x, y);
 }
 
-void Graphics::drawCircle(double x, double y, double radius) { drawEllipse(x - radius, y - radius, radius * 2, radius * 2); }
+void Graphics::drawCircle(double x, double y, double radius) {
+  drawEllipse(x - radius, y - radius, radius * 2, radius * 2);
+}
 
 void Graphics::drawEllipse(double x, double y, double width, double height) {
   // Eight quadratic arcs, as the display list has always drawn ellipses.
@@ -151,7 +153,8 @@ void Graphics::paintFill(cairo_t* cairo, const Fill& fill, const RenderState& st
       cairo_pattern_destroy(pattern);
       return;
     }
-    case Fill::Kind::None: break;
+    case Fill::Kind::None:
+      break;
   }
   cairo_new_path(cairo);
 }
@@ -279,8 +282,13 @@ Rectangle Graphics::bounds() const {
   };
   for (const Command& c : commands_) {
     switch (c.kind) {
-      case Command::Kind::LineStyle: line = c.style; break;
-      case Command::Kind::MoveTo: penX = c.x; penY = c.y; break;
+      case Command::Kind::LineStyle:
+        line = c.style;
+        break;
+      case Command::Kind::MoveTo:
+        penX = c.x;
+        penY = c.y;
+        break;
       case Command::Kind::LineTo:
       case Command::Kind::CurveTo:
         halfLine = lines_[line].thickness / 2;
@@ -290,7 +298,8 @@ Rectangle Graphics::bounds() const {
         penX = c.x;
         penY = c.y;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (!any) return {};

@@ -27,7 +27,9 @@ bool isPng(const Bytes& bytes) {
   return bytes.size() >= 8 && std::memcmp(bytes.data(), signature, 8) == 0;
 }
 
-bool isJpeg(const Bytes& bytes) { return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF; }
+bool isJpeg(const Bytes& bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
 
 // --- PNG ---------------------------------------------------------------------
 
@@ -183,8 +185,8 @@ void cmykRowToArgb(JSAMPROW row, JDIMENSION width, bool inverted) {
     const auto light = [inverted](uint32_t stored) { return inverted ? stored : 255 - stored; };
     const uint32_t k = light(row[3]);
     const auto channel = [k](uint32_t c) { return (c * k + 127) / 255; };
-    const uint32_t pixel = 0xFF000000u | channel(light(row[0])) << 16 | channel(light(row[1])) << 8 |
-                           channel(light(row[2]));
+    const uint32_t pixel =
+        0xFF000000u | channel(light(row[0])) << 16 | channel(light(row[1])) << 8 | channel(light(row[2]));
     std::memcpy(row, &pixel, 4);
   }
 }

@@ -148,8 +148,8 @@ void MovieClip::rememberMadeStates() {
       const auto& o = object.instance;
       if (object.kind != FrameObject::Kind::Place || !o || !seen.insert(o.get()).second) continue;
       made_.push_back(MadeState{o, o->x(), o->y(), o->scaleX(), o->scaleY(), o->rotation(), o->alpha(),
-                                o->colorTransform(),
-                                o->filters(), o->blendMode(), o->visible(), o->name(), o->cacheAsBitmap()});
+                                o->colorTransform(), o->filters(), o->blendMode(), o->visible(), o->name(),
+                                o->cacheAsBitmap()});
     }
   }
 }

@@ -103,8 +103,8 @@ class PixelTransform {
       greenOpaque_[v] = ((green_[v] * opaqueAlpha_ + 127) / 255) << 8;
       blueOpaque_[v] = (blue_[v] * opaqueAlpha_ + 127) / 255;
     }
-    clearPixel_ = premultiply((uint32_t(alpha_[0]) << 24) | (uint32_t(red_[0]) << 16) | (uint32_t(green_[0]) << 8) |
-                              blue_[0]);
+    clearPixel_ =
+        premultiply((uint32_t(alpha_[0]) << 24) | (uint32_t(red_[0]) << 16) | (uint32_t(green_[0]) << 8) | blue_[0]);
   }
 
   // A premultiplied pixel in, the transformed premultiplied pixel out.
@@ -241,7 +241,8 @@ const std::vector<PixelLoops>& copies() {
     __builtin_cpu_init();
     std::vector<PixelLoops> built;
     built.push_back({"baseline", true, baseline_loops::allOpaque, baseline_loops::fadeOpaque,
-                     baseline_loops::fadeOpaqueOver, baseline_loops::compositeOver, baseline_loops::transformOpaqueRun});
+                     baseline_loops::fadeOpaqueOver, baseline_loops::compositeOver,
+                     baseline_loops::transformOpaqueRun});
     built.push_back({"avx2", __builtin_cpu_supports("avx2") != 0, avx2_loops::allOpaque, avx2_loops::fadeOpaque,
                      avx2_loops::fadeOpaqueOver, avx2_loops::compositeOver, avx2_loops::transformOpaqueRun});
 #if defined(ZARVO_AVX512_LOOPS)
@@ -368,9 +369,12 @@ bool blitRows(cairo_t* cairo, cairo_surface_t* picture, const cairo_region_t* ar
   // The clip must be one rectangle (or none), in device pixels.
   double clipX0, clipY0, clipX1, clipY1;
   switch (clipRectangle(cairo, clipX0, clipY0, clipX1, clipY1)) {
-    case Clip::complex: return false;
-    case Clip::empty: return true;
-    case Clip::rectangle: break;
+    case Clip::complex:
+      return false;
+    case Clip::empty:
+      return true;
+    case Clip::rectangle:
+      break;
   }
 
   double offsetX = 0, offsetY = 0;
@@ -463,9 +467,12 @@ bool blitScaledOver(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool
   }
   double clipX0, clipY0, clipX1, clipY1;
   switch (clipRectangle(cairo, clipX0, clipY0, clipX1, clipY1)) {
-    case Clip::complex: return false;
-    case Clip::empty: return true;
-    case Clip::rectangle: break;
+    case Clip::complex:
+      return false;
+    case Clip::empty:
+      return true;
+    case Clip::rectangle:
+      break;
   }
   double offsetX = 0, offsetY = 0;
   cairo_surface_get_device_offset(target, &offsetX, &offsetY);
@@ -561,9 +568,8 @@ bool blitFadeOver(cairo_t* cairo, cairo_surface_t* beneath, cairo_surface_t* abo
   return blitRows(cairo, above, nullptr, [&](const uint32_t* from, uint32_t* to, int count) {
     // The pixel of the picture beneath at the same place as `from`.
     const auto offset = size_t(reinterpret_cast<const unsigned char*>(from) - over);
-    const auto* fromBeneath =
-        reinterpret_cast<const uint32_t*>(under + offset / size_t(overStride) * size_t(underStride) +
-                                          offset % size_t(overStride));
+    const auto* fromBeneath = reinterpret_cast<const uint32_t*>(
+        under + offset / size_t(overStride) * size_t(underStride) + offset % size_t(overStride));
     if (alpha255 == 255) {
       std::memcpy(to, from, size_t(count) * 4);
     } else if (alpha255 == 0) {

@@ -49,8 +49,8 @@ struct PixelLoops {
   void (*fadeOpaqueOver)(const uint32_t* above, const uint32_t* beneath, uint32_t* target, int count, uint32_t alpha);
   void (*compositeOver)(const uint32_t* source, uint32_t* target, int count, uint32_t alpha);
   // An opaque run through a colour transform's tables (see transformPixels).
-  void (*transformOpaqueRun)(const uint32_t* in, uint32_t* out, int count, const uint32_t* red,
-                             const uint32_t* green, const uint32_t* blue, uint32_t alpha);
+  void (*transformOpaqueRun)(const uint32_t* in, uint32_t* out, int count, const uint32_t* red, const uint32_t* green,
+                             const uint32_t* blue, uint32_t alpha);
 };
 
 // Every copy built into the program, the baseline first and the fastest last.

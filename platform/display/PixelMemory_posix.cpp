@@ -22,8 +22,8 @@ void* allocate(std::size_t bytes) {
   void* mapped = mmap(nullptr, size + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   auto* raw = static_cast<std::uint8_t*>(mapped);
-  auto* start = reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(raw) + largePage - 1) /
-                                                largePage * largePage);
+  auto* start =
+      reinterpret_cast<std::uint8_t*>((reinterpret_cast<std::uintptr_t>(raw) + largePage - 1) / largePage * largePage);
   if (start > raw) munmap(raw, std::size_t(start - raw));
   if (raw + size + largePage > start + size) munmap(start + size, std::size_t(raw + size + largePage - (start + size)));
   // Only a hint: without large pages the memory works as well.

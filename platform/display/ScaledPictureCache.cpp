@@ -118,7 +118,8 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
     const int rx0 = int(std::max(ax0, x0)), ry0 = int(std::max(ay0, y0));
     const int rx1 = int(std::min(ax1, x1)), ry1 = int(std::min(ay1, y1));
     for (int y = ry0; y < ry1; ++y) {
-      const auto* from = reinterpret_cast<const uint32_t*>(in + size_t(y + int(offsetY)) * inStride) + (rx0 + int(offsetX));
+      const auto* from =
+          reinterpret_cast<const uint32_t*>(in + size_t(y + int(offsetY)) * inStride) + (rx0 + int(offsetX));
       auto* to = reinterpret_cast<uint32_t*>(out + size_t(y + int(offsetY)) * outStride) + (rx0 + int(offsetX));
       if (rx1 <= rx0) continue;
       compositeOver(from, to, rx1 - rx0, alpha255);
@@ -131,9 +132,9 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
     for (int i = 0, n = cairo_region_num_rectangles(painted); i < n; ++i) {
       cairo_rectangle_int_t r;
       cairo_region_get_rectangle(painted, i, &r);
-      const cairo_rectangle_int_t box{int(std::floor(m.x0 + (r.x - 1) * m.xx)) - 1,
-                                      int(std::floor(m.y0 + (r.y - 1) * m.yy)) - 1,
-                                      int(std::ceil(m.xx * (r.width + 2))) + 3, int(std::ceil(m.yy * (r.height + 2))) + 3};
+      const cairo_rectangle_int_t box{
+          int(std::floor(m.x0 + (r.x - 1) * m.xx)) - 1, int(std::floor(m.y0 + (r.y - 1) * m.yy)) - 1,
+          int(std::ceil(m.xx * (r.width + 2))) + 3, int(std::ceil(m.yy * (r.height + 2))) + 3};
       cairo_region_union_rectangle(reached, &box);
     }
     for (int i = 0, n = cairo_region_num_rectangles(reached); i < n; ++i) {

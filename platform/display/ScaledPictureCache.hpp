@@ -31,13 +31,13 @@ class ScaledPictureCache {
   bool draw(cairo_t* cairo, const BitmapData& picture, double alpha, const cairo_region_t* painted);
 
  private:
-  cairo_surface_t* pixels_ = nullptr;  // the target's size, clear beyond the picture's rectangle
+  cairo_surface_t* pixels_ = nullptr;        // the target's size, clear beyond the picture's rectangle
   std::weak_ptr<const BitmapData> picture_;  // weak: a picture freed is never taken for a new one
   uint64_t version_ = 0;
   cairo_matrix_t matrix_{};
   int targetWidth_ = 0, targetHeight_ = 0;
   double offsetX_ = 0, offsetY_ = 0;  // the target's device offset
-  bool kept_ = false;  // pixels_ holds the drawing the fields above describe
+  bool kept_ = false;                 // pixels_ holds the drawing the fields above describe
 };
 
 }  // namespace platform

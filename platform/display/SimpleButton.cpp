@@ -4,7 +4,9 @@ namespace platform {
 
 SimpleButton::SimpleButton(std::shared_ptr<DisplayObject> upState, std::shared_ptr<DisplayObject> overState,
                            std::shared_ptr<DisplayObject> downState, std::shared_ptr<DisplayObject> hitTestState)
-    : upState_(std::move(upState)), overState_(std::move(overState)), downState_(std::move(downState)),
+    : upState_(std::move(upState)),
+      overState_(std::move(overState)),
+      downState_(std::move(downState)),
       hitTestState_(std::move(hitTestState)) {}
 
 DisplayObject* SimpleButton::shownState() const {

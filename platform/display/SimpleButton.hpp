@@ -13,7 +13,8 @@ class SimpleButton : public InteractiveObject {
  public:
   enum class State { Up, Over, Down };
 
-  explicit SimpleButton(std::shared_ptr<DisplayObject> upState = nullptr, std::shared_ptr<DisplayObject> overState = nullptr,
+  explicit SimpleButton(std::shared_ptr<DisplayObject> upState = nullptr,
+                        std::shared_ptr<DisplayObject> overState = nullptr,
                         std::shared_ptr<DisplayObject> downState = nullptr,
                         std::shared_ptr<DisplayObject> hitTestState = nullptr);
 

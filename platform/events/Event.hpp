@@ -33,7 +33,9 @@ class Event {
 
   void stopPropagation() { propagationStopped_ = true; }
   void stopImmediatePropagation() { propagationStopped_ = immediateStopped_ = true; }
-  void preventDefault() { if (cancelable) defaultPrevented_ = true; }
+  void preventDefault() {
+    if (cancelable) defaultPrevented_ = true;
+  }
   bool isDefaultPrevented() const { return defaultPrevented_; }
   bool propagationStopped() const { return propagationStopped_; }
   bool immediatePropagationStopped() const { return immediateStopped_; }

@@ -14,8 +14,13 @@ struct ColorTransform {
   ColorTransform() = default;
   ColorTransform(double redMultiplier, double greenMultiplier, double blueMultiplier, double alphaMultiplier,
                  double redOffset = 0, double greenOffset = 0, double blueOffset = 0, double alphaOffset = 0)
-      : redMultiplier(redMultiplier), greenMultiplier(greenMultiplier), blueMultiplier(blueMultiplier),
-        alphaMultiplier(alphaMultiplier), redOffset(redOffset), greenOffset(greenOffset), blueOffset(blueOffset),
+      : redMultiplier(redMultiplier),
+        greenMultiplier(greenMultiplier),
+        blueMultiplier(blueMultiplier),
+        alphaMultiplier(alphaMultiplier),
+        redOffset(redOffset),
+        greenOffset(greenOffset),
+        blueOffset(blueOffset),
         alphaOffset(alphaOffset) {}
 
   // Becomes `inner` applied first, then this transform: the way a parent's

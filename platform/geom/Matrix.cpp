@@ -12,7 +12,12 @@ void Matrix::concat(const Matrix& m) {
   const double nd = c * m.b + d * m.d;
   const double ntx = tx * m.a + ty * m.c + m.tx;
   const double nty = tx * m.b + ty * m.d + m.ty;
-  a = na; b = nb; c = nc; d = nd; tx = ntx; ty = nty;
+  a = na;
+  b = nb;
+  c = nc;
+  d = nd;
+  tx = ntx;
+  ty = nty;
 }
 
 void Matrix::invert() {
@@ -29,7 +34,12 @@ void Matrix::invert() {
   const double nd = a / det;
   const double ntx = -(na * tx + nc * ty);
   const double nty = -(nb * tx + nd * ty);
-  a = na; b = nb; c = nc; d = nd; tx = ntx; ty = nty;
+  a = na;
+  b = nb;
+  c = nc;
+  d = nd;
+  tx = ntx;
+  ty = nty;
 }
 
 void Matrix::translate(double dx, double dy) {
@@ -38,7 +48,12 @@ void Matrix::translate(double dx, double dy) {
 }
 
 void Matrix::scale(double sx, double sy) {
-  a *= sx; b *= sy; c *= sx; d *= sy; tx *= sx; ty *= sy;
+  a *= sx;
+  b *= sy;
+  c *= sx;
+  d *= sy;
+  tx *= sx;
+  ty *= sy;
 }
 
 void Matrix::rotate(double radians) {
@@ -52,8 +67,10 @@ Rectangle Matrix::transformRect(const Rectangle& r) const {
                             transformPoint({r.left(), r.bottom()}), transformPoint({r.right(), r.bottom()})};
   double l = corners[0].x, t = corners[0].y, rr = corners[0].x, bb = corners[0].y;
   for (const Point& p : corners) {
-    l = std::min(l, p.x); t = std::min(t, p.y);
-    rr = std::max(rr, p.x); bb = std::max(bb, p.y);
+    l = std::min(l, p.x);
+    t = std::min(t, p.y);
+    rr = std::max(rr, p.x);
+    bb = std::max(bb, p.y);
   }
   return {l, t, rr - l, bb - t};
 }

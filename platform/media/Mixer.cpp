@@ -35,16 +35,16 @@ std::optional<Mixer::VoiceId> Mixer::start(std::shared_ptr<const SoundSamples> s
                                            std::function<void()> onComplete) {
   if (!samples || !samples->hasFrames()) return std::nullopt;
   std::lock_guard<std::mutex> hold(lock_);
-  const auto playing = std::count_if(voices_.begin(), voices_.end(),
-                                     [](const Voice& v) { return !v.finished && !v.released; });
+  const auto playing =
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.finished && !v.released; });
   if (static_cast<std::size_t>(playing) >= voiceLimit) return std::nullopt;
   Voice voice;
   voice.id = nextId_++;
   voice.frame = startFrame;
   voice.samples = std::move(samples);
   voice.playsLeft = std::max(plays, 1);
-  voice.level.now = voice.level.target = {static_cast<float>(transform.leftGain()),
-                                          static_cast<float>(transform.rightGain())};
+  voice.level.now =
+      voice.level.target = {static_cast<float>(transform.leftGain()), static_cast<float>(transform.rightGain())};
   voice.onComplete = std::move(onComplete);
   voices_.push_back(std::move(voice));
   return voices_.back().id;
@@ -108,8 +108,8 @@ bool Mixer::playing(VoiceId id) const {
 
 std::size_t Mixer::playingVoices() const {
   std::lock_guard<std::mutex> hold(lock_);
-  return static_cast<std::size_t>(std::count_if(voices_.begin(), voices_.end(),
-                                                [](const Voice& v) { return !v.finished && !v.released; }));
+  return static_cast<std::size_t>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.finished && !v.released; }));
 }
 
 void Mixer::reset() {
@@ -126,8 +126,7 @@ void Mixer::mixWithoutWaiting(std::int16_t* out, std::size_t frames) { mixVoices
 namespace {
 
 // The common case, kept apart so that the compiler sees the buffers never overlap.
-void addSteady(const std::int16_t* __restrict from, float* __restrict to, std::size_t count, float left,
-               float right) {
+void addSteady(const std::int16_t* __restrict from, float* __restrict to, std::size_t count, float left, float right) {
   for (std::size_t i = 0; i < count; ++i) {
     to[2 * i] += from[2 * i] * left;
     to[2 * i + 1] += from[2 * i + 1] * right;
@@ -192,8 +191,7 @@ void Mixer::mixVoices(std::int16_t* out, std::size_t frames, bool waiting) {
     std::lock_guard<std::mutex> hold(lock_);
     for (const Voice& v : voices_)
       if (!v.finished)
-        snapshot_.push_back(
-            {v.id, v.samples, v.frame, v.playsLeft, v.level, v.moves, v.gainChanges, v.released});
+        snapshot_.push_back({v.id, v.samples, v.frame, v.playsLeft, v.level, v.moves, v.gainChanges, v.released});
   }
 
   accumulator_.assign(frames * SoundSamples::channels, 0.0f);

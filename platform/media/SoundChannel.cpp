@@ -22,14 +22,13 @@ SoundChannel::SoundChannel(std::shared_ptr<const SoundSamples> samples, const So
 
 SoundChannel::~SoundChannel() = default;
 
-std::shared_ptr<SoundChannel> SoundChannel::start(std::shared_ptr<const SoundSamples> samples,
-                                                  double startMilliseconds, int plays,
-                                                  const SoundTransform& transform) {
+std::shared_ptr<SoundChannel> SoundChannel::start(std::shared_ptr<const SoundSamples> samples, double startMilliseconds,
+                                                  int plays, const SoundTransform& transform) {
   if (!samples || !samples->hasFrames()) return nullptr;
   std::shared_ptr<SoundChannel> channel(new SoundChannel(samples, transform));
   // The completion holds the channel: the mixer keeps it while it plays.
-  auto voice = Mixer::shared().start(samples, frameAt(startMilliseconds), plays, transform,
-                                     [channel] { channel->complete(); });
+  auto voice =
+      Mixer::shared().start(samples, frameAt(startMilliseconds), plays, transform, [channel] { channel->complete(); });
   if (!voice) return nullptr;
   channel->voice_ = voice;
   return channel;
@@ -67,8 +66,6 @@ void SoundChannel::setSoundTransform(const SoundTransform& transform) {
   if (voice_) Mixer::shared().setTransform(*voice_, transform);
 }
 
-bool SoundChannel::playing() const {
-  return voice_ && Mixer::shared().playing(*voice_);
-}
+bool SoundChannel::playing() const { return voice_ && Mixer::shared().playing(*voice_); }
 
 }  // namespace platform

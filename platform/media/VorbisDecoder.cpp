@@ -14,8 +14,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t maximumFrames =
-    static_cast<std::size_t>(maximumSoundMinutes) * 60 * SoundSamples::sampleRate;
+constexpr std::size_t maximumFrames = static_cast<std::size_t>(maximumSoundMinutes) * 60 * SoundSamples::sampleRate;
 
 // libvorbisfile reads through these from the bytes in memory.
 struct MemoryReader {
@@ -37,9 +36,12 @@ int seekMemory(void* source, ogg_int64_t offset, int whence) {
   auto* reader = static_cast<MemoryReader*>(source);
   const auto size = static_cast<ogg_int64_t>(reader->bytes->size());
   ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(reader->at);
-  else if (whence == SEEK_END) base = size;
-  else if (whence != SEEK_SET) return -1;
+  if (whence == SEEK_CUR)
+    base = static_cast<ogg_int64_t>(reader->at);
+  else if (whence == SEEK_END)
+    base = size;
+  else if (whence != SEEK_SET)
+    return -1;
   if (offset > size || offset < -size) return -1;
   const ogg_int64_t target = base + offset;
   if (target < 0 || target > size) return -1;

@@ -208,9 +208,9 @@ cairo_font_face_t* FontFace::cairoFace(bool bold, bool italic) {
   face = cairo_ft_font_face_create_for_ft_face(handle_->face, 0);
   // The cairo face owns a share of the FreeType face and its bytes.
   auto* share = new std::shared_ptr<Handle>(handle_);
-  if (cairo_font_face_set_user_data(face, &handleKey, share,
-                                    [](void* data) { delete static_cast<std::shared_ptr<Handle>*>(data); }) !=
-      CAIRO_STATUS_SUCCESS)
+  if (cairo_font_face_set_user_data(face, &handleKey, share, [](void* data) {
+        delete static_cast<std::shared_ptr<Handle>*>(data);
+      }) != CAIRO_STATUS_SUCCESS)
     delete share;
   unsigned synthesize = 0;
   if (bold) synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;

@@ -54,7 +54,7 @@ class FontFace {
   double descent_ = 0;  // per pixel of size, positive below the baseline
   std::unordered_map<char32_t, unsigned> glyphs_;
   std::unordered_map<unsigned, double> advances_;  // font units
-  cairo_font_face_t* cairoFaces_[4] = {};  // plain, bold, italic, bold italic
+  cairo_font_face_t* cairoFaces_[4] = {};          // plain, bold, italic, bold italic
 };
 
 }  // namespace platform

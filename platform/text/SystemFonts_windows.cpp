@@ -112,7 +112,8 @@ bool contains(const std::string& text, const char* word) { return text.find(word
 bool isOfKind(FontFace& face, const std::string& kind) {
   const std::string family = lowerCase(face.familyName());
   if (kind == "_serif") return contains(family, "serif") && !contains(family, "sans");
-  if (kind == "_typewriter") return contains(family, "mono") || contains(family, "courier") || contains(family, "consol");
+  if (kind == "_typewriter")
+    return contains(family, "mono") || contains(family, "courier") || contains(family, "consol");
   return !contains(family, "mono") && (contains(family, "sans") || !contains(family, "serif"));
 }
 

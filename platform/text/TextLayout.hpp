@@ -41,7 +41,7 @@ class TextLayout {
     double ascent = 0;
     double descent = 0;
     double leading = 0;
-    double top = 0;  // of the line box, in field coordinates
+    double top = 0;         // of the line box, in field coordinates
     double leftInset = 0;   // left margin, plus the indent on a paragraph's first line
     double rightInset = 0;  // right margin
     TextFormatAlign align = TextFormatAlign::LEFT;
@@ -79,11 +79,11 @@ class TextLayout {
   };
   // One character as the line breaker sees it.
   struct Cluster {
-    size_t begin;      // UTF-16 units
-    size_t units;      // 1 or 2
+    size_t begin;  // UTF-16 units
+    size_t units;  // 1 or 2
     char32_t character;
-    size_t run;        // index into the format runs
-    FontFace* face;    // null for line breaks and characters nobody has
+    size_t run;      // index into the format runs
+    FontFace* face;  // null for line breaks and characters nobody has
     unsigned glyph;
     double advance;
   };

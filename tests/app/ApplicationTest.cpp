@@ -61,13 +61,20 @@ TEST_F(ApplicationPasses, EmptyHooksDoNothing) {
 
 TEST_F(ApplicationPasses, WorkPostedDuringAPassIsDeliveredInTheNext) {
   // Posted from every step of pass 1, even from the delivery step itself.
-  auto post = [this](const std::string& from) {
-    PassQueue::post([this, from] { note("delivery from " + from); });
+  auto post = [this](const std::string& from) { PassQueue::post([this, from] { note("delivery from " + from); }); };
+  app_.hooks().input = [&, this] {
+    if (app_.passCount() == 1) post("input");
   };
-  app_.hooks().input = [&, this] { if (app_.passCount() == 1) post("input"); };
-  app_.hooks().enterFrame = [&, this] { if (app_.passCount() == 1) post("enterFrame"); };
-  PassQueue::post([&, this] { note("first delivery"); post("delivery"); });
-  app_.hooks().draw = [&, this] { if (app_.passCount() == 1) post("draw"); };
+  app_.hooks().enterFrame = [&, this] {
+    if (app_.passCount() == 1) post("enterFrame");
+  };
+  PassQueue::post([&, this] {
+    note("first delivery");
+    post("delivery");
+  });
+  app_.hooks().draw = [&, this] {
+    if (app_.passCount() == 1) post("draw");
+  };
   app_.runPasses(2);
   EXPECT_EQ(log_, (Log{"1 first delivery", "2 delivery from input", "2 delivery from enterFrame",
                        "2 delivery from delivery", "2 delivery from draw"}));
@@ -102,7 +109,9 @@ TEST_F(ApplicationPasses, QuitEndsExecAfterThePassWithTheExitCode) {
 }
 
 TEST_F(ApplicationPasses, RunPassesStopsAtQuit) {
-  app_.hooks().draw = [this] { if (app_.passCount() == 4) app_.quit(0); };
+  app_.hooks().draw = [this] {
+    if (app_.passCount() == 4) app_.quit(0);
+  };
   EXPECT_EQ(app_.runPasses(10), 4);
   EXPECT_EQ(app_.exitCode(), 0);
 }
@@ -163,7 +172,7 @@ TEST(ApplicationCurrent, IsTheLivingApplication) {
 
 TEST(ApplicationCurrent, DefaultsToTheRealClockAndSleepsToTheNextPass) {
   Application app;
-  app.setFrameRate(1000);  // keep the test short: 1 ms a pass
+  app.setFrameRate(1000);               // keep the test short: 1 ms a pass
   const double start = app.passTime();  // the schedule starts with the application
   app.runPasses(3);
   EXPECT_GE(app.passTime(), start + 3);
@@ -175,7 +184,9 @@ TEST_F(ApplicationPasses, TimerStoppedByInputHasTickedInThatPassAlready) {
   std::vector<long long> ticks;
   timer.addEventListener(TimerEvent::TIMER, [&](platform::Event&) { ticks.push_back(app_.passCount()); });
   timer.start();
-  app_.hooks().input = [&] { if (app_.passCount() == 2) timer.stop(); };
+  app_.hooks().input = [&] {
+    if (app_.passCount() == 2) timer.stop();
+  };
   app_.runPasses(4);
   EXPECT_EQ(ticks, (std::vector<long long>{1, 2}));
 }

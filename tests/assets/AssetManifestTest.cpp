@@ -35,9 +35,7 @@ TEST(AssetManifestTest, AbsentFieldsStayAbsent) {
   EXPECT_FALSE(manifest.rootPath);
 }
 
-TEST(AssetManifestTest, EmptyTextGivesNoManifest) {
-  EXPECT_FALSE(AssetManifest::parse(u"", u"./manifest"));
-}
+TEST(AssetManifestTest, EmptyTextGivesNoManifest) { EXPECT_FALSE(AssetManifest::parse(u"", u"./manifest")); }
 
 TEST(AssetManifestTest, BadJsonFailsWithTheReadersText) {
   try {

@@ -25,25 +25,21 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"UpAndADoubleSlash", "./manifest/..//data/all.dat", "./data/all.dat"},
         ResolveCase{"UpFromTheManifestFolder", "./manifest/../data/x", "./data/x"},
         ResolveCase{"BackslashesAndADoubleSlash", "a\\b//c", "a/b/c"},
-        ResolveCase{"UpTwiceAtTheStart", "../../x", "../../x"},
-        ResolveCase{"UpAfterTheDot", "./../x", "x"},
+        ResolveCase{"UpTwiceAtTheStart", "../../x", "../../x"}, ResolveCase{"UpAfterTheDot", "./../x", "x"},
         ResolveCase{"PlainPath", "data/all.dat", "data/all.dat"},
         // One pass from left to right: three slashes become two.
         ResolveCase{"ThreeSlashes", "a///b", "a//b"},
         // "." survives only as the first segment.
-        ResolveCase{"DotInside", "a/./b", "a/b"},
-        ResolveCase{"DotFirstAndInside", "./a/./b", "./a/b"},
+        ResolveCase{"DotInside", "a/./b", "a/b"}, ResolveCase{"DotFirstAndInside", "./a/./b", "./a/b"},
         // ".." looks at the walked list's element at its own position less
         // one, not at the last element.
         ResolveCase{"UpLooksAtItsOwnPositionLessOne", "../a/../../b", "b"},
-        ResolveCase{"UpAfterTwoUps", "../../a/../b", "../../b"},
-        ResolveCase{"UpPastTheStart", "a/../../b", "b"},
+        ResolveCase{"UpAfterTwoUps", "../../a/../b", "../../b"}, ResolveCase{"UpPastTheStart", "a/../../b", "b"},
         // Empty segments are kept.
         ResolveCase{"EmptyLastSegment", "./a/", "./a/"},
         // An address keeps the slashes of its scheme.
         ResolveCase{"HttpAddress", "http://host//a//b", "http://host/a/b"},
-        ResolveCase{"HttpsAddress", "https://host//a", "https://host/a"},
-        ResolveCase{"SchemeAlone", "http:", "http:"},
+        ResolveCase{"HttpsAddress", "https://host//a", "https://host/a"}, ResolveCase{"SchemeAlone", "http:", "http:"},
         ResolveCase{"OtherSchemeLosesASlash", "xhttp://a", "xhttp:/a"},
         ResolveCase{"SchemeWithBackslashes", "http\\\\host\\x", "http/host/x"}),
     casenames::ByName());

@@ -70,16 +70,16 @@ struct TypeCase {
 
 TEST_F(AssetsTest, EntryTypeAnswersRequestedType) {
   const TypeCase cases[] = {
-      {"data/bin.dat", AssetTypes::TEXT, true},     // BINARY answers TEXT
-      {"data/all.dat", AssetTypes::IMAGE, false},   // TEXT does not answer IMAGE
-      {"data/all.dat", AssetTypes::BINARY, true},   // anything answers BINARY
-      {"data/all.dat", std::nullopt, true},         // and an untyped request
-      {"data/se.ogg", AssetTypes::MUSIC, true},     // SOUND answers MUSIC
-      {"data/bgm.ogg", AssetTypes::SOUND, true},    // and the reverse
+      {"data/bin.dat", AssetTypes::TEXT, true},    // BINARY answers TEXT
+      {"data/all.dat", AssetTypes::IMAGE, false},  // TEXT does not answer IMAGE
+      {"data/all.dat", AssetTypes::BINARY, true},  // anything answers BINARY
+      {"data/all.dat", std::nullopt, true},        // and an untyped request
+      {"data/se.ogg", AssetTypes::MUSIC, true},    // SOUND answers MUSIC
+      {"data/bgm.ogg", AssetTypes::SOUND, true},   // and the reverse
       {"data/rain.pdat", AssetTypes::IMAGE, true},
       {"data/rain.pdat", AssetTypes::TEXT, false},
       {"data/bin.dat", AssetTypes::IMAGE, false},
-      {"untyped", AssetTypes::BINARY, false},       // no type answers nothing
+      {"untyped", AssetTypes::BINARY, false},  // no type answers nothing
       {"untyped", std::nullopt, false},
       {"nothing", std::nullopt, false},
   };
@@ -316,8 +316,7 @@ TEST_F(MovieClipTest, EveryRequestGetsANewClipFromTheNamedLibrary) {
   EXPECT_EQ(errorOf([] { Assets::getMovieClip(u"loading:Other"); }),
             "[Assets] ERROR: There is no MovieClip asset with an ID of \"loading:Other\"");
   EXPECT_EQ(library->asked, (std::vector<String>{u"", u"", u"Button", u"Other"}));
-  EXPECT_EQ(errorOf([] { Assets::getMovieClip(u"Bar:"); }),
-            "[Assets] ERROR: There is no asset library named \"Bar\"");
+  EXPECT_EQ(errorOf([] { Assets::getMovieClip(u"Bar:"); }), "[Assets] ERROR: There is no asset library named \"Bar\"");
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ TEST_F(LibraryLoadTest, ProgressCountsTheSizesOfPreloadEntries) {
 
 TEST_F(LibraryLoadTest, ALoadedLibraryThatIsDroppedIsFreed) {
   write("a.txt", "A");
-  std::weak_ptr<AssetLibrary> dropped = loadDefault(R"({"assets": [{"id": "a", "path": "../a.txt", "type": "TEXT", "preload": true}]})");
+  std::weak_ptr<AssetLibrary> dropped =
+      loadDefault(R"({"assets": [{"id": "a", "path": "../a.txt", "type": "TEXT", "preload": true}]})");
   ASSERT_FALSE(dropped.expired());
   Assets::reset();
   EXPECT_TRUE(dropped.expired());
@@ -126,9 +127,8 @@ TEST_F(LibraryLoadTest, LibraryTypeMakesTheRegisteredClassWithItsArguments) {
     explicit CountingLibrary(std::vector<String> args) : args(std::move(args)) {}
     std::vector<String> args;
   };
-  LibraryTypes::registerType(u"test.CountingLibrary", [](const std::vector<String>& args) {
-    return std::make_shared<CountingLibrary>(args);
-  });
+  LibraryTypes::registerType(u"test.CountingLibrary",
+                             [](const std::vector<String>& args) { return std::make_shared<CountingLibrary>(args); });
   write("manifest/default.json", R"({"libraryType": "test.CountingLibrary", "libraryArgs": ["desc.json", "id"],
                                      "assets": [{"id": "a", "path": "a", "type": "TEXT"}]})");
   Assets::libraryPaths()[u"default"] = u"./manifest/default.json";

@@ -101,27 +101,24 @@ struct FailureCase {
 
 class SerializedFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(SerializedFailureTest, FailsWithTheGrammarsMessage) {
-  EXPECT_EQ(failure(GetParam().text), GetParam().message);
-}
+TEST_P(SerializedFailureTest, FailsWithTheGrammarsMessage) { EXPECT_EQ(failure(GetParam().text), GetParam().message); }
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, SerializedFailureTest,
-    ::testing::Values(
-        FailureCase{"UnknownTag", "X", "Invalid char X at position 0"},
-        FailureCase{"UnknownTagInAnArray", "ai1Qh", "Invalid char Q at position 3"},
-        FailureCase{"Empty", "", "Invalid char  at position 0"},
-        FailureCase{"ArrayWithoutItsEnd", "ai1", "Invalid char  at position 3"},
-        FailureCase{"StringLengthWithoutColon", "y3abc", "Invalid string length"},
-        FailureCase{"StringLongerThanTheText", "y9:abc", "Invalid string length"},
-        FailureCase{"NegativeStringLength", "y-1:", "Invalid string length"},
-        FailureCase{"StringReferenceBeforeAnyString", "R0", "Invalid string reference"},
-        FailureCase{"StringReferencePastTheStrings", "ay1:aR1h", "Invalid string reference"},
-        FailureCase{"ReferenceBeforeAnyValue", "r0", "Invalid reference"},
-        FailureCase{"ReferencePastTheValuesRead", "ar1h", "Invalid reference"},
-        FailureCase{"ObjectKeyThatIsNoString", "oi1i2g", "Invalid object key"},
-        FailureCase{"ObjectWithoutItsEnd", "oy1:ai1", "Invalid object"},
-        FailureCase{"ObjectEndingAtOnce", "o", "Invalid object"}),
+    ::testing::Values(FailureCase{"UnknownTag", "X", "Invalid char X at position 0"},
+                      FailureCase{"UnknownTagInAnArray", "ai1Qh", "Invalid char Q at position 3"},
+                      FailureCase{"Empty", "", "Invalid char  at position 0"},
+                      FailureCase{"ArrayWithoutItsEnd", "ai1", "Invalid char  at position 3"},
+                      FailureCase{"StringLengthWithoutColon", "y3abc", "Invalid string length"},
+                      FailureCase{"StringLongerThanTheText", "y9:abc", "Invalid string length"},
+                      FailureCase{"NegativeStringLength", "y-1:", "Invalid string length"},
+                      FailureCase{"StringReferenceBeforeAnyString", "R0", "Invalid string reference"},
+                      FailureCase{"StringReferencePastTheStrings", "ay1:aR1h", "Invalid string reference"},
+                      FailureCase{"ReferenceBeforeAnyValue", "r0", "Invalid reference"},
+                      FailureCase{"ReferencePastTheValuesRead", "ar1h", "Invalid reference"},
+                      FailureCase{"ObjectKeyThatIsNoString", "oi1i2g", "Invalid object key"},
+                      FailureCase{"ObjectWithoutItsEnd", "oy1:ai1", "Invalid object"},
+                      FailureCase{"ObjectEndingAtOnce", "o", "Invalid object"}),
     casenames::ByName());
 
 // Records and string- or integer-keyed maps keep the order of the text; a key

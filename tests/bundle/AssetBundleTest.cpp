@@ -48,15 +48,15 @@ TEST_P(ArchiveForms, ReadsEntryAndTheOneAfterIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ArchiveForms,
-    ::testing::Values(
-        FormCase{"stored", {}},
-        FormCase{"deflated", {.deflated = true}},
-        FormCase{"storedWithDescriptor", {.descriptor = true}},
-        FormCase{"storedWithUnsignedDescriptor", {.descriptor = true, .descriptorSignature = false}},
-        FormCase{"deflatedWithDescriptor", {.deflated = true, .descriptor = true}},
-        FormCase{"deflatedWithUnsignedDescriptor", {.deflated = true, .descriptor = true, .descriptorSignature = false}},
-        FormCase{"utf8NameFlagAndOptionBits", {.deflated = true, .extraFlags = 0x0806}},
-        FormCase{"extraFields", {.extra = {0x55, 0x54, 0x05, 0x00, 1, 2, 3, 4, 5, 0x0A, 0x00, 0x00, 0x00}}}),
+    ::testing::Values(FormCase{"stored", {}}, FormCase{"deflated", {.deflated = true}},
+                      FormCase{"storedWithDescriptor", {.descriptor = true}},
+                      FormCase{"storedWithUnsignedDescriptor", {.descriptor = true, .descriptorSignature = false}},
+                      FormCase{"deflatedWithDescriptor", {.deflated = true, .descriptor = true}},
+                      FormCase{"deflatedWithUnsignedDescriptor",
+                               {.deflated = true, .descriptor = true, .descriptorSignature = false}},
+                      FormCase{"utf8NameFlagAndOptionBits", {.deflated = true, .extraFlags = 0x0806}},
+                      FormCase{"extraFields",
+                               {.extra = {0x55, 0x54, 0x05, 0x00, 1, 2, 3, 4, 5, 0x0A, 0x00, 0x00, 0x00}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct FailureCase {
@@ -118,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid Zip Data"},
         FailureCase{"cutDescriptor", cut(oneEntry({.descriptor = true}), 30 + 5 + 19 + 6), "Invalid Zip Data"},
         FailureCase{"damagedDeflate", damagedDeflate(), "Invalid compressed data"},
-        FailureCase{"cutDeflateStream",
-                    cut(ZipWriter().add({.name = "a", .data = kPicture, .deflated = true, .descriptor = true}).bytes(),
-                        60),
-                    "Invalid compressed data"}),
+        FailureCase{
+            "cutDeflateStream",
+            cut(ZipWriter().add({.name = "a", .data = kPicture, .deflated = true, .descriptor = true}).bytes(), 60),
+            "Invalid compressed data"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(AssetBundle, StopsAtEitherDirectoryRecordAndNeverReadsIt) {

@@ -25,7 +25,8 @@ inline platform::Bytes clipBundle(const std::string& description, std::vector<Zi
   zip.add({.name = "library.json",
            .data = bytesOf(R"({"name": "x", "libraryType": "swf.exporters.animate.AnimateLibrary",
                "libraryArgs": ["clips.json", "clip-id"], "assets": [
-               {"id": "clips.json", "path": "clips.json", "type": "TEXT"})" + extraAssets + "]}")});
+               {"id": "clips.json", "path": "clips.json", "type": "TEXT"})" +
+                           extraAssets + "]}")});
   zip.add({.name = "clips.json", .data = bytesOf(description), .deflated = true});
   for (const ZipEntry& entry : more) zip.add(entry);
   return zip.centralDirectory().bytes();
@@ -73,7 +74,9 @@ class BundleFixture : public ::testing::Test {
     LoadResult result;
     platform::Assets::loadLibrary(platform::fromUtf8(name))
         .onComplete([&](const std::shared_ptr<platform::AssetLibrary>& library) { result.library = library; })
-        .onError([&](const platform::Value& error) { result.error = error.is_string() ? error.get<std::string>() : error.dump(); });
+        .onError([&](const platform::Value& error) {
+          result.error = error.is_string() ? error.get<std::string>() : error.dump();
+        });
     settle();
     return result;
   }

@@ -16,15 +16,18 @@ namespace {
 
 using namespace platform;
 using zarvo_test::bytesOf;
-using zarvo_test::ZipWriter;
 using zarvo_test::clipBundle;
+using zarvo_test::ZipWriter;
 
 class BundleLibrary : public zarvo_test::BundleFixture {};
 
 TEST_F(BundleLibrary, ClipLibraryReadsItsDescriptionAndAssetsByType) {
-  addBundle("stage", clipBundle(R"({"frameRate": 24, "root": 0, "symbols": [{"type": 5, "id": 1, "frames": [{}]}]})",
-                                {{.name = "data/a.bin", .data = bytesOf("raw")}, {.name = "data/t.txt", .data = bytesOf("\xE6\x96\x87")}},
-                                R"(, {"id": "bin", "path": "data/a.bin"}, {"path": "data/t.txt", "type": "TEXT", "preload": false})"));
+  addBundle(
+      "stage",
+      clipBundle(
+          R"({"frameRate": 24, "root": 0, "symbols": [{"type": 5, "id": 1, "frames": [{}]}]})",
+          {{.name = "data/a.bin", .data = bytesOf("raw")}, {.name = "data/t.txt", .data = bytesOf("\xE6\x96\x87")}},
+          R"(, {"id": "bin", "path": "data/a.bin"}, {"path": "data/t.txt", "type": "TEXT", "preload": false})"));
   const auto result = load("stage");
   ASSERT_FALSE(result.error) << *result.error;
   ASSERT_TRUE(result.library);
@@ -56,7 +59,8 @@ TEST_F(BundleLibrary, ArchiveWithoutAssetListIsAPlainLibraryOfBinaries) {
 
 TEST_F(BundleLibrary, AssetListWithoutLibraryTypeIsAPlainLibrary) {
   addBundle("plain", ZipWriter()
-                         .add({.name = "library.json", .data = bytesOf(R"({"assets": [{"id": "t", "path": "t.txt", "type": "TEXT"}]})")})
+                         .add({.name = "library.json",
+                               .data = bytesOf(R"({"assets": [{"id": "t", "path": "t.txt", "type": "TEXT"}]})")})
                          .add({.name = "t.txt", .data = bytesOf("words"), .deflated = true})
                          .centralDirectory()
                          .bytes());
@@ -131,10 +135,11 @@ TEST_P(BundleLoadFailures, FailTheLoadWithTheirMessage) {
   EXPECT_EQ(*result.error, GetParam().message);
 }
 
-const auto kOtherType = ZipWriter()
-    .add({.name = "library.json", .data = bytesOf(R"({"libraryType": "some.OtherLibrary", "assets": []})")})
-    .centralDirectory()
-    .bytes();
+const auto kOtherType =
+    ZipWriter()
+        .add({.name = "library.json", .data = bytesOf(R"({"libraryType": "some.OtherLibrary", "assets": []})")})
+        .centralDirectory()
+        .bytes();
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, BundleLoadFailures,
@@ -144,20 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"otherCompression",
                     ZipWriter().add({.name = "library.json", .data = bytesOf("{}"), .method = 12}).bytes(),
                     "Unsupported compression 12"},
-        FailureCase{"emptyAssetList",
-                    ZipWriter().add({.name = "library.json", .data = {}}).centralDirectory().bytes(),
+        FailureCase{"emptyAssetList", ZipWriter().add({.name = "library.json", .data = {}}).centralDirectory().bytes(),
                     "Cannot open library \"lib\""},
         FailureCase{"unregisteredLibraryType", kOtherType, "Cannot open library \"lib\""},
-        FailureCase{"descriptionNotInTheList",
-                    ZipWriter()
-                        .add({.name = "library.json",
-                              .data = bytesOf(R"({"libraryType": "swf.exporters.animate.AnimateLibrary",
+        FailureCase{
+            "descriptionNotInTheList",
+            ZipWriter()
+                .add({.name = "library.json", .data = bytesOf(R"({"libraryType": "swf.exporters.animate.AnimateLibrary",
                                   "libraryArgs": ["clips.json"], "assets": []})")})
-                        .centralDirectory()
-                        .bytes(),
-                    "There is no TEXT asset with an ID of \"clips.json\""},
-        FailureCase{"descriptionNotJson", zarvo_test::clipBundle("{\"symbols\": ]"),
-                    "Invalid char 93 at position 12"}),
+                .centralDirectory()
+                .bytes(),
+            "There is no TEXT asset with an ID of \"clips.json\""},
+        FailureCase{"descriptionNotJson", zarvo_test::clipBundle("{\"symbols\": ]"), "Invalid char 93 at position 12"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Each entry inflates to no more than the limit of its kind: a small

@@ -239,8 +239,6 @@ TEST(ClipDescription, WrongKindsOfValuesCountAsAbsent) {
   EXPECT_TRUE(parse(R"({"symbols": 3})").symbols.empty());
 }
 
-TEST(ClipDescription, TextThatIsNotJsonFails) {
-  EXPECT_THROW(parse("{\"symbols\": [}"), platform::Error);
-}
+TEST(ClipDescription, TextThatIsNotJsonFails) { EXPECT_THROW(parse("{\"symbols\": [}"), platform::Error); }
 
 }  // namespace

@@ -55,9 +55,11 @@ class ClipPixels : public zarvo_test::BundleFixture {
     setAssetDecoders(decoders);
     const Bytes picture = png(10, 10, [](int, int) { return 0xFF00FF00; });
     const Bytes mask = png(10, 10, [](int x, int) { return x < 5 ? 0xFFFF0000 : 0xFF00FFFF; });
-    addBundle("lib", clipBundle(kDescription,
-                                {{.name = "img/p.png", .data = picture}, {.name = "img/p_a.png", .data = mask, .deflated = true}},
-                                R"(, {"path": "img/p.png", "type": "IMAGE"}, {"path": "img/p_a.png", "type": "IMAGE"})"));
+    addBundle(
+        "lib",
+        clipBundle(kDescription,
+                   {{.name = "img/p.png", .data = picture}, {.name = "img/p_a.png", .data = mask, .deflated = true}},
+                   R"(, {"path": "img/p.png", "type": "IMAGE"}, {"path": "img/p_a.png", "type": "IMAGE"})"));
     const auto result = load("lib");
     ASSERT_FALSE(result.error) << *result.error;
     library_ = result.library;

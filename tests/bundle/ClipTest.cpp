@@ -115,12 +115,11 @@ TEST_F(Clips, FramesApplyInOrderForwardAndFromFrameOneBack) {
 std::string stateOf(const DisplayObject& o) {
   const ColorTransform& c = o.colorTransform();
   std::ostringstream text;
-  text << "visible " << o.visible() << " x " << o.x() << " y " << o.y() << " scale " << o.scaleX() << ","
-       << o.scaleY() << " rotation " << o.rotation() << " alpha " << o.alpha() << " colour " << c.redMultiplier
-       << "," << c.greenMultiplier << "," << c.blueMultiplier << "," << c.alphaMultiplier << "," << c.redOffset
-       << "," << c.greenOffset << "," << c.blueOffset << "," << c.alphaOffset << " filters " << o.filters().size()
-       << " blend " << toUtf8(blendModeName(o.blendMode())) << " cache " << o.cacheAsBitmap() << " name "
-       << toUtf8(o.name());
+  text << "visible " << o.visible() << " x " << o.x() << " y " << o.y() << " scale " << o.scaleX() << "," << o.scaleY()
+       << " rotation " << o.rotation() << " alpha " << o.alpha() << " colour " << c.redMultiplier << ","
+       << c.greenMultiplier << "," << c.blueMultiplier << "," << c.alphaMultiplier << "," << c.redOffset << ","
+       << c.greenOffset << "," << c.blueOffset << "," << c.alphaOffset << " filters " << o.filters().size() << " blend "
+       << toUtf8(blendModeName(o.blendMode())) << " cache " << o.cacheAsBitmap() << " name " << toUtf8(o.name());
   return text.str();
 }
 
@@ -150,13 +149,13 @@ TEST_F(Clips, GoingBackGivesEveryPropertyTheValueOfTheFramesUpToTheNewOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.second);
     const std::string library = "case" + std::to_string(++number);
-    const std::string description =
-        std::string(R"({"frameRate": 24, "root": 1, "symbols": [
+    const std::string description = std::string(R"({"frameRate": 24, "root": 1, "symbols": [
           {"type": 4, "id": 1, "commands": [1, 255, 1, 8, 0, 0, 7, 100, 0, 7, 100, 100, 7, 0, 100, 5]},
           {"type": 5, "id": 20, "frames": [
             {"objects": [{"type": 0, "id": 1, "symbol": 1, "depth": 1, "name": "it")") +
-        c.first + R"(}]},
-            {"objects": [{"type": 1, "id": 1, )" + c.second + R"(}]},
+                                    c.first + R"(}]},
+            {"objects": [{"type": 1, "id": 1, )" +
+                                    c.second + R"(}]},
             {}]}]})";
     addBundle(library, clipBundle(description));
     ASSERT_FALSE(load(library).error);
@@ -258,8 +257,8 @@ void runPasses(Stage& stage, int passes) {
 std::string framesDescription(int frameRate, int frames) {
   std::string list;
   for (int i = 0; i < frames; ++i) list += std::string(i ? "," : "") + "{}";
-  return R"({"frameRate": )" + std::to_string(frameRate) + R"(, "root": 0, "symbols": [{"type": 5, "id": 1, "frames": [)" +
-         list + "]}]}";
+  return R"({"frameRate": )" + std::to_string(frameRate) +
+         R"(, "root": 0, "symbols": [{"type": 5, "id": 1, "frames": [)" + list + "]}]}";
 }
 
 TEST_F(Clips, PlaysAtTheLibraryRateByTheTimeElapsed) {
@@ -336,21 +335,20 @@ TEST_P(SelfPlacingClips, FailTheirBuildWithAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cycles, SelfPlacingClips,
-    ::testing::Values(
-        BadDescription{"direct", R"({"root": 0, "symbols": [{"type": 5, "id": 4, "frames": [
+    ::testing::Values(BadDescription{"direct", R"({"root": 0, "symbols": [{"type": 5, "id": 4, "frames": [
             {"objects": [{"type": 0, "id": 1, "symbol": 4, "depth": 1}]}]}]})",
-                       "Cannot build clip: sprite 4 places itself"},
-        BadDescription{"inALaterFrame", R"({"root": 0, "symbols": [{"type": 5, "id": 4, "frames": [{},
+                                     "Cannot build clip: sprite 4 places itself"},
+                      BadDescription{"inALaterFrame", R"({"root": 0, "symbols": [{"type": 5, "id": 4, "frames": [{},
             {"objects": [{"type": 0, "id": 1, "symbol": 4, "depth": 1}]}]}]})",
-                       "Cannot build clip: sprite 4 places itself"},
-        BadDescription{"throughAnother", R"({"root": 0, "symbols": [
+                                     "Cannot build clip: sprite 4 places itself"},
+                      BadDescription{"throughAnother", R"({"root": 0, "symbols": [
             {"type": 5, "id": 4, "frames": [{"objects": [{"type": 0, "id": 1, "symbol": 5, "depth": 1}]}]},
             {"type": 5, "id": 5, "frames": [{"objects": [{"type": 0, "id": 1, "symbol": 4, "depth": 1}]}]}]})",
-                       "Cannot build clip: sprite 4 places itself"},
-        BadDescription{"throughAButtonState", R"({"root": 0, "symbols": [
+                                     "Cannot build clip: sprite 4 places itself"},
+                      BadDescription{"throughAButtonState", R"({"root": 0, "symbols": [
             {"type": 5, "id": 4, "frames": [{"objects": [{"type": 0, "id": 1, "symbol": 6, "depth": 1}]}]},
             {"type": 1, "id": 6, "upState": {"id": 60, "frames": [{"objects": [{"type": 0, "id": 1, "symbol": 4, "depth": 1}]}]}}]})",
-                       "Cannot build clip: sprite 4 places itself"}),
+                                     "Cannot build clip: sprite 4 places itself"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Clips, DoublingAtEveryLevelStopsAtTheObjectBound) {

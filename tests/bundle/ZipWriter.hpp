@@ -41,11 +41,11 @@ struct ZipEntry {
   std::string name;
   platform::Bytes data;
   bool deflated = false;
-  bool descriptor = false;           // sizes after the data (flag bit 3)
-  bool descriptorSignature = true;   // the optional 0x08074B50 before them
-  std::uint16_t extraFlags = 0;      // more flag bits
+  bool descriptor = false;              // sizes after the data (flag bit 3)
+  bool descriptorSignature = true;      // the optional 0x08074B50 before them
+  std::uint16_t extraFlags = 0;         // more flag bits
   std::optional<std::uint16_t> method;  // overrides 0 or 8
-  platform::Bytes extra;             // raw extra-field bytes
+  platform::Bytes extra;                // raw extra-field bytes
 };
 
 class ZipWriter {

@@ -198,8 +198,8 @@ class DemoFolder : public ::testing::Test {
   static platform::AssetLibrary& library() {
     static platform::AssetLibrary* made = [] {
       auto* lib = new platform::AssetLibrary;
-      const auto manifest = platform::AssetManifest::parse(fromUtf8(readText(root() / "manifest/default.json")),
-                                                           u"./manifest");
+      const auto manifest =
+          platform::AssetManifest::parse(fromUtf8(readText(root() / "manifest/default.json")), u"./manifest");
       EXPECT_TRUE(manifest);
       if (manifest) lib->fromManifest(*manifest);
       return lib;
@@ -232,7 +232,8 @@ class DemoFolder : public ::testing::Test {
     const platform::Bytes* description = loaded.archive.find(loaded.list.libraryArgs[0]);
     EXPECT_TRUE(description) << name;
     if (description)
-      loaded.description = platform::ClipDescription::parse(fromUtf8(std::string(description->begin(), description->end())));
+      loaded.description =
+          platform::ClipDescription::parse(fromUtf8(std::string(description->begin(), description->end())));
     return loaded;
   }
 
@@ -244,8 +245,8 @@ class DemoFolder : public ::testing::Test {
 
 fs::path* DemoFolder::root_ = nullptr;
 
-const std::vector<std::string> expectedOrder = {"pier",     "market",  "blackout", "stairs",
-                                                "lantern",  "festival", "goodend", "badend"};
+const std::vector<std::string> expectedOrder = {"pier",    "market",   "blackout", "stairs",
+                                                "lantern", "festival", "goodend",  "badend"};
 
 TEST_F(DemoFolder, EveryIdTheGameAsksForResolvesThroughTheManifest) {
   std::vector<std::pair<std::string, std::string>> ids = {
@@ -294,8 +295,8 @@ TEST_F(DemoFolder, TheBestAnswersReachTheGoodEndingAndOneMissTheBadOne) {
   auto best = [&](const std::string& event) { return textSplit(s.value(event + "_ok"), ",")[0]; };
   const Playthrough good = play(s, best);
   EXPECT_EQ(good.ending, ">end");
-  EXPECT_EQ(good.events, (std::vector<std::string>{"pier", "market", "blackout", "stairs", "lantern", "festival",
-                                                   "goodend"}));
+  EXPECT_EQ(good.events,
+            (std::vector<std::string>{"pier", "market", "blackout", "stairs", "lantern", "festival", "goodend"}));
   ASSERT_FALSE(good.scores.empty());
   EXPECT_EQ(good.scores.back(), 60);
 
@@ -409,9 +410,12 @@ TEST_F(DemoFolder, TheBoardsOfferEveryChoiceInsideTheirPictures) {
   const std::pair<std::string, std::map<std::string, std::set<std::string>>> boards[] = {
       {"", {{"sound", {"0", "1", "2", "3", "4", "5"}}, {"textSpeed", {"3"}}}}, {"_image", {{"e", {"0", "1"}}}}};
   for (const auto& [name, required] : boards) {
-    const platform::Value layout = platform::parseJson(fromUtf8(readText(root() / ("data/settingBord" + name + ".dat"))));
-    const auto board = platform::BitmapData::fromBytes(*platform::readFileBytes((root() / ("data/settingBord" + name + ".png")).string()));
-    const auto cursor = platform::BitmapData::fromBytes(*platform::readFileBytes((root() / ("data/settingChoice" + name + ".png")).string()));
+    const platform::Value layout =
+        platform::parseJson(fromUtf8(readText(root() / ("data/settingBord" + name + ".dat"))));
+    const auto board = platform::BitmapData::fromBytes(
+        *platform::readFileBytes((root() / ("data/settingBord" + name + ".png")).string()));
+    const auto cursor = platform::BitmapData::fromBytes(
+        *platform::readFileBytes((root() / ("data/settingChoice" + name + ".png")).string()));
     ASSERT_TRUE(board && cursor) << name;
     for (const auto& [key, options] : required) {
       ASSERT_TRUE(layout.contains(key)) << name << " " << key;
@@ -434,13 +438,15 @@ TEST_F(DemoFolder, TheBoardsOfferEveryChoiceInsideTheirPictures) {
 TEST_F(DemoFolder, EverySoundDecodesAtAModestLength) {
   const Playthrough run = play(story(), [](const std::string&) { return std::string("Kindly"); });
   for (const std::string& track : run.tracks) {
-    const auto sound = platform::Sound::fromBytes(*platform::readFileBytes((root() / ("data/audio/" + track + ".ogg")).string()));
+    const auto sound =
+        platform::Sound::fromBytes(*platform::readFileBytes((root() / ("data/audio/" + track + ".ogg")).string()));
     ASSERT_TRUE(sound) << track;
     EXPECT_GE(sound->length(), 10000) << track;
     EXPECT_LE(sound->length(), 40000) << track;
   }
   for (const char* effect : {"goodse", "badse"}) {
-    const auto sound = platform::Sound::fromBytes(*platform::readFileBytes((root() / (std::string("data/audio/") + effect + ".ogg")).string()));
+    const auto sound = platform::Sound::fromBytes(
+        *platform::readFileBytes((root() / (std::string("data/audio/") + effect + ".ogg")).string()));
     ASSERT_TRUE(sound) << effect;
     EXPECT_GE(sound->length(), 200) << effect;
     EXPECT_LE(sound->length(), 3000) << effect;
@@ -551,7 +557,8 @@ class DemoLibraries : public DemoFolder {
   }
 
   static std::shared_ptr<platform::MovieClip> clipAt(const platform::MovieClip& clip, int index) {
-    return index < clip.numChildren() ? std::dynamic_pointer_cast<platform::MovieClip>(clip.getChildAt(index)) : nullptr;
+    return index < clip.numChildren() ? std::dynamic_pointer_cast<platform::MovieClip>(clip.getChildAt(index))
+                                      : nullptr;
   }
 
  private:
@@ -640,7 +647,8 @@ TEST(MinimalGame, WritesAFolderWithEveryFileTheGameReads) {
   content::MinimalGame game;
   game.manifestForm = content::AssetListForm::serialized;
   content::writeMinimalGame(folder, game);
-  const auto manifest = platform::AssetManifest::parse(fromUtf8(readText(root / "manifest/default.json")), u"./manifest");
+  const auto manifest =
+      platform::AssetManifest::parse(fromUtf8(readText(root / "manifest/default.json")), u"./manifest");
   ASSERT_TRUE(manifest);
   platform::AssetLibrary library;
   library.fromManifest(*manifest);
@@ -649,7 +657,8 @@ TEST(MinimalGame, WritesAFolderWithEveryFileTheGameReads) {
   EXPECT_TRUE(library.exists(u"data/audio/bgm.ogg", u"SOUND"));
   EXPECT_TRUE(library.exists(u"data/ravokePen.ttf", u"FONT"));
   for (const char* name : {"loading", "GameStage", "QuestButton", "Bar", "Bar_back"})
-    EXPECT_NO_THROW(platform::AssetBundle::fromBytes(*platform::readFileBytes((root / ("lib/" + std::string(name) + ".zip")).string())));
+    EXPECT_NO_THROW(platform::AssetBundle::fromBytes(
+        *platform::readFileBytes((root / ("lib/" + std::string(name) + ".zip")).string())));
   EXPECT_TRUE(platform::BitmapData::fromBytes(*platform::readFileBytes((root / "data/img/1/title.jpg").string())));
   const Story story(readText(root / "data/all.dat"));
   EXPECT_EQ(story.order, (std::vector<std::string>{"first", "second", "goodend", "badend"}));
@@ -663,7 +672,8 @@ namespace {
 std::map<std::string, platform::Bytes> filesUnder(const fs::path& root) {
   std::map<std::string, platform::Bytes> files;
   for (const auto& item : fs::recursive_directory_iterator(root))
-    if (item.is_regular_file()) files[fs::relative(item.path(), root).generic_string()] = content::readBytes(item.path());
+    if (item.is_regular_file())
+      files[fs::relative(item.path(), root).generic_string()] = content::readBytes(item.path());
   return files;
 }
 

@@ -75,53 +75,61 @@ INSTANTIATE_TEST_SUITE_P(
     Stories, StoryCheckTest,
     ::testing::Values(
         StoryCase{"EveryCommandAndNameDefined", goodStory, {}},
-        StoryCase{"APictureNoSetDefines",
-                  "pier=Hello.\n&pier_img=harbour\n",
-                  {{Kind::error, 2, "\"harbour\""}}},
+        StoryCase{"APictureNoSetDefines", "pier=Hello.\n&pier_img=harbour\n", {{Kind::error, 2, "\"harbour\""}}},
         StoryCase{"APictureRecordWithoutEqualsNamesNull", "pier=Hello.\n&pier_img\n", {{Kind::error, 2, "\"null\""}}},
-        StoryCase{"ABlankAfterTheEqualsIsPartOfTheName", "pier=Hello.\n&pier_img= harbor\n",
+        StoryCase{"ABlankAfterTheEqualsIsPartOfTheName",
+                  "pier=Hello.\n&pier_img= harbor\n",
                   {{Kind::error, 2, "\" harbor\""}}},
         StoryCase{"NoneHidesThePicture", "pier=Hello.\n&pier_img=none\n", {}},
         StoryCase{"APictureRecordOfNoEventIsNotRead", "pier=Hello.\n&nobody_img=harbour\n", {}},
         StoryCase{"MoveFromAnUndefinedPicture", "pier=A\n\n>move:harbour:dusk\n", {{Kind::error, 3, "\"harbour\""}}},
-        StoryCase{"MoveToAnUndefinedPicture", "pier=A\n\n\n>move:harbor:dusky\n",
-                  {{Kind::error, 4, "\"dusky\""}}},
-        StoryCase{"MoveWithOneNameFadesToNull", "pier=>move:harbor\n", {{Kind::error, 1, "fades to the picture \"null\""}}},
-        StoryCase{"MoveWithoutColonNamesItself", "pier=>move\n",
+        StoryCase{"MoveToAnUndefinedPicture", "pier=A\n\n\n>move:harbor:dusky\n", {{Kind::error, 4, "\"dusky\""}}},
+        StoryCase{
+            "MoveWithOneNameFadesToNull", "pier=>move:harbor\n", {{Kind::error, 1, "fades to the picture \"null\""}}},
+        StoryCase{"MoveWithoutColonNamesItself",
+                  "pier=>move\n",
                   {{Kind::error, 1, "\">move\""}, {Kind::error, 1, "fades to the picture \"null\""}}},
-        StoryCase{"MoveInAReactionText", "pier=A\n&pier_bad=Oh.\n\n>move:harbor:nowhere\n",
+        StoryCase{"MoveInAReactionText",
+                  "pier=A\n&pier_bad=Oh.\n\n>move:harbor:nowhere\n",
                   {{Kind::error, 4, "\"nowhere\""}}},
         StoryCase{"MoveInAnAnswerRecordIsNoPage", "pier=A\n&pier_ok=>move:x:y\n", {}},
         StoryCase{"TheSecondTierIsReadOnlyWithItsAnswers", "pier=A\n&pier_good2=>move:x:y\n", {}},
         StoryCase{"TheThirdTierIsNeverReadBesideASecond",
                   "pier=A\n&pier_ok2=B\n&pier_ok3=C\n&pier_good3=>move:x:y\n&pier_good2=>bgm:nowhere\n&qst=A,B,C\n",
                   {{Kind::error, 5, "\"nowhere\""}}},
-        StoryCase{"TheThirdTierIsReadWithoutASecond", "pier=A\n&pier_ok3=C\n&pier_good3=>bgm:nowhere\n&qst=A,C\n",
+        StoryCase{"TheThirdTierIsReadWithoutASecond",
+                  "pier=A\n&pier_ok3=C\n&pier_good3=>bgm:nowhere\n&qst=A,C\n",
                   {{Kind::error, 3, "\"nowhere\""}}},
         StoryCase{"ATierNoAnswerMatchesIsNeverRead", "pier=A\n&pier_ok3=C\n&pier_good3=>bgm:nowhere\n&qst=A,B\n", {}},
-        StoryCase{"TheTimeOutAnswersToo", "pier=A\n&pier_ok3=無\n&pier_good3=>bgm:nowhere\n&qst=A,B\n",
+        StoryCase{"TheTimeOutAnswersToo",
+                  "pier=A\n&pier_ok3=無\n&pier_good3=>bgm:nowhere\n&qst=A,B\n",
                   {{Kind::error, 3, "\"nowhere\""}}},
         StoryCase{"BgmNoneStopsTheMusic", "pier=>bgm:none\n\nHello.\n", {}},
         StoryCase{"AnUnreachableEventAfterBothEndings",
-                  "pier=A\n&pier_bad=>jdg\n&goodend=>end\n&badend=>badend\n&after=Never.\n&after_img=nowhere\n", {}},
+                  "pier=A\n&pier_bad=>jdg\n&goodend=>end\n&badend=>badend\n&after=Never.\n&after_img=nowhere\n",
+                  {}},
         StoryCase{"TheGoodEndingNeedsAScoreTheStoryCanReach",
-                  "pier=A\n&pier_bad=>jdg\n&goodend=>move:nowhere:dusk\n\n>end\n&badend=>badend\n", {}},
+                  "pier=A\n&pier_bad=>jdg\n&goodend=>move:nowhere:dusk\n\n>end\n&badend=>badend\n",
+                  {}},
         StoryCase{"BothEndingsAreCheckedWhenBothCanBeReached",
                   "a=A\n&a_ok=Yes\n&b=B\n&b_ok=Yes\n&c=C\n&c_ok=Yes\n&d=D\n&d_ok=Yes\n&e=E\n&e_ok=Yes\n"
                   "&f=F\n&f_ok=Yes\n&f_good=>jdg\n&f_bad=>jdg\n&goodend=>move:nowhere:dusk\n&badend=>bgm:silence\n"
                   "&qst=Yes,No\n",
                   {{Kind::error, 16, "\"silence\""}, {Kind::error, 15, "\"nowhere\""}}},
-        StoryCase{"AnEventAfterTheLastInStoryOrderIsNull", "pier=>event\n&null_img=nowhere\n",
+        StoryCase{"AnEventAfterTheLastInStoryOrderIsNull",
+                  "pier=>event\n&null_img=nowhere\n",
                   {{Kind::error, 2, "\"null\" shows the picture \"nowhere\""}}},
-        StoryCase{"AJudgementThatReadsItselfLoops", "pier=>jdg\n&badend=>bgm:harbor\n\n>jdg\n",
-                  {{Kind::error, 4, "loops"}}},
+        StoryCase{
+            "AJudgementThatReadsItselfLoops", "pier=>jdg\n&badend=>bgm:harbor\n\n>jdg\n", {{Kind::error, 4, "loops"}}},
         StoryCase{"AJudgementAfterAPageDoesNotLoop", "pier=>jdg\n&badend=Again.\n\n>jdg\n", {}},
-        StoryCase{"AByteOrderMarkIsNoText", "\xEF\xBB\xBFpier=Hello.\n&pier_img=harbour\n",
+        StoryCase{"AByteOrderMarkIsNoText",
+                  "\xEF\xBB\xBFpier=Hello.\n&pier_img=harbour\n",
                   {{Kind::error, 2, "\"harbour\""}}},
         StoryCase{"ALineOfBlanksPartsNoPages", "pier=A\n \nB\n", {{Kind::warning, 2, "only blanks"}}},
         StoryCase{"AnIdHoldingOk", "look_okay=Never.\n", {{Kind::warning, 1, "\"look_okay\" holds \"_ok\""}}},
         StoryCase{"AnIdHoldingGood", "a_goodbye=Never.\n", {{Kind::warning, 1, "\"a_goodbye\" holds \"_good\""}}},
-        StoryCase{"AnIdHoldingBad", "\npier=A\n&the_bad_news=Never.\n",
+        StoryCase{"AnIdHoldingBad",
+                  "\npier=A\n&the_bad_news=Never.\n",
                   {{Kind::warning, 3, "\"the_bad_news\" holds \"_bad\""}}},
         StoryCase{"AnIdHoldingImg", "my_imgs=Never.\n", {{Kind::warning, 1, "\"my_imgs\" holds \"_img\""}}},
         StoryCase{"AnIdHoldingQst", "next_qstn=Never.\n", {{Kind::warning, 1, "\"next_qstn\" holds \"_qst\""}}},
@@ -129,13 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
         StoryCase{"BgmOfAnUndefinedTrack", "pier=A\n\n  >bgm:harbour\n", {{Kind::error, 3, "\"harbour\""}}},
         StoryCase{"BgmWithLettersBeforeTheColonIsStillBgm", "pier=>bgmx:harbor\n", {}},
         StoryCase{"BgmWithoutColonPlaysItsOwnText", "pier=>bgm\n", {{Kind::error, 1, "\">bgm\""}}},
-        StoryCase{"WindowsLineEndings", "pier=A\r\n\r\nB\r\n&pier_img=harbor\r\n",
+        StoryCase{"WindowsLineEndings",
+                  "pier=A\r\n\r\nB\r\n&pier_img=harbor\r\n",
                   {{Kind::warning, 1, "CR LF"}, {Kind::warning, 1, "CR LF CR LF"}}},
         StoryCase{"ACarriageReturnAloneIsNoWindowsEnding", "pier=A\rB\n\nC\n", {}},
         StoryCase{"ASecondEqualsDropsTheRest", "pier=A = B\n", {{Kind::warning, 1, "second \"=\""}}},
         StoryCase{"ABlankBeforeTheEqualsIsPartOfTheKey", "pier =A\n", {{Kind::warning, 1, "\"pier \""}}},
         StoryCase{"FourLineFeedsMakeAnEmptyPage", "pier=A\n\n\n\nB\n", {{Kind::warning, 1, "empty page"}}},
-        StoryCase{"ACommandTheGameDoesNotKnow", "pier=A\n\n> bgm:harbor\n\n>kazari: stop\n",
+        StoryCase{"ACommandTheGameDoesNotKnow",
+                  "pier=A\n\n> bgm:harbor\n\n>kazari: stop\n",
                   {{Kind::warning, 3, "\"> bgm:harbor\""}, {Kind::warning, 5, "\">kazari: stop\""}}},
         StoryCase{"AKeyGivenTwice", "pier=A\n&pier=B\n", {{Kind::warning, 2, "given again"}}}),
     casenames::ByName());
@@ -178,12 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, BoardCheckTest,
     ::testing::Values(
         BoardCase{"EverySetThatExists", "{\"e\": {\"0\": {\"x\": 1}, \"1\": {\"x\": 30}}}", {}},
-        BoardCase{"ASetThatDoesNotExist", "{\"e\": {\"0\": {\"x\": 1},\n  \"2\": {\"x\": 30}}}",
+        BoardCase{"ASetThatDoesNotExist",
+                  "{\"e\": {\"0\": {\"x\": 1},\n  \"2\": {\"x\": 30}}}",
                   {{Kind::error, 2, "picture set 2, which does not exist"}}},
         BoardCase{"ANegativeSet", "{\"e\": {\"-1\": {}}}", {{Kind::error, 1, "picture set -1"}}},
         BoardCase{"AnOptionWithoutDigitsChoosesSetZero", "{\"e\": {\"dusk\": {}}}", {}},
-        BoardCase{"TheDigitsAtTheStartChoose", "{\"e\": {\"1st\": {}, \"7th\": {}}}",
-                  {{Kind::error, 1, "\"7th\""}}},
+        BoardCase{"TheDigitsAtTheStartChoose", "{\"e\": {\"1st\": {}, \"7th\": {}}}", {{Kind::error, 1, "\"7th\""}}},
         BoardCase{"OtherSettingsTakeAnyValue", "{\"sound\": {\"9\": {}}, \"textSpeed\": {\"0\": {}}}", {}},
         BoardCase{"AByteOrderMark", "\xEF\xBB\xBF{\"e\": {\"1\": {}}}", {}},
         BoardCase{"NoJson", "{\"e\": {\n\"1\" {}}}", {{Kind::error, 2, "Invalid char"}}},
@@ -233,20 +243,21 @@ INSTANTIATE_TEST_SUITE_P(
         InformationCase{"EveryRequiredKey", information(""), {}},
         InformationCase{"ANullValueIsPresent", information("  \"text_x\": null,\n", "text_x"), {}},
         // Read as the integer 0, which is no stage size.
-        InformationCase{"ANullWidth", information("  \"width\": null,\n", "width"),
-                        {{Kind::error, 11, "The stage size 0 x 10"}}},
+        InformationCase{
+            "ANullWidth", information("  \"width\": null,\n", "width"), {{Kind::error, 11, "The stage size 0 x 10"}}},
         InformationCase{"WithoutHeight", information("", "height"), {{Kind::error, 1, "\"height\""}}},
-        InformationCase{"WithoutTwoKeys", "{\"width\": 1, \"height\": 1, \"image_x\": 1, \"image_y\": 1, "
-                                          "\"image_width\": 1, \"image_height\": 1, \"text_x\": 1, \"text_y\": 1}",
+        InformationCase{"WithoutTwoKeys",
+                        "{\"width\": 1, \"height\": 1, \"image_x\": 1, \"image_y\": 1, "
+                        "\"image_width\": 1, \"image_height\": 1, \"text_x\": 1, \"text_y\": 1}",
                         {{Kind::error, 1, "\"text_width\""}, {Kind::error, 1, "\"text_height\""}}},
         InformationCase{"NoJson", "{\n  \"width\": 800,\n  \"height\" 600\n}\n", {{Kind::error, 3, "no JSON"}}},
         InformationCase{"Empty", "", {{Kind::error, 1, "no JSON"}}},
         InformationCase{"AnArray", "[1, 2]", {{Kind::error, 1, "one JSON object"}}},
         InformationCase{"AKnownEffectType", information("  \"image_anime_type\": \"RE_FIN\",\n"), {}},
-        InformationCase{"AnEffectTypeInSmallLetters", information("  \"image_anime_type\": \"loop\",\n"),
+        InformationCase{"AnEffectTypeInSmallLetters",
+                        information("  \"image_anime_type\": \"loop\",\n"),
                         {{Kind::error, 12, "\"loop\""}}},
-        InformationCase{"ANullEffectType", information("  \"image_anime_type\": null,\n"),
-                        {{Kind::error, 12, "null"}}},
+        InformationCase{"ANullEffectType", information("  \"image_anime_type\": null,\n"), {{Kind::error, 12, "null"}}},
         // What the game's JSON reader takes, and the builder with it.
         InformationCase{"AFormFeedAndAVerticalTabAtTheEnds", "\f" + information("") + "\v", {}},
         InformationCase{"AVerticalTabAndAFormFeedAtTheEnds", "\v" + information("") + "\f", {}},
@@ -254,15 +265,18 @@ INSTANTIATE_TEST_SUITE_P(
         InformationCase{"ALoneSurrogateEscape", information("  \"qst_type\": \"\\ud83d\",\n"), {}},
         InformationCase{"ALatinOneByte", information("  \"qst_type\": \"caf\xE9\",\n"), {}},
         InformationCase{"AByteOrderMark", "\xEF\xBB\xBF" + information(""), {}},
-        InformationCase{"TheGameReadersOwnError", "{\n  \"width\": 800,\n  \"height\" 600\n}\n",
+        InformationCase{"TheGameReadersOwnError",
+                        "{\n  \"width\": 800,\n  \"height\" 600\n}\n",
                         {{Kind::error, 3, "Invalid char 54 at position 29"}}},
-        InformationCase{"AStageOfNoWidth", information("  \"width\": 0,\n", "width"),
-                        {{Kind::error, 11, "The stage size 0 x 10"}}},
+        InformationCase{
+            "AStageOfNoWidth", information("  \"width\": 0,\n", "width"), {{Kind::error, 11, "The stage size 0 x 10"}}},
         // The ranges the game checks as it starts.
-        InformationCase{"AnAnswerCountTheGameCannotHold", information("  \"qst_max\": 1001,\n"),
+        InformationCase{"AnAnswerCountTheGameCannotHold",
+                        information("  \"qst_max\": 1001,\n"),
                         {{Kind::error, 12, "\"qst_max\""}}},
         InformationCase{"AnAnswerCountItCan", information("  \"qst_max\": 1000,\n"), {}},
-        InformationCase{"APagePlaceTooLargeToComputeWith", information("  \"text_x\": 2147483643,\n", "text_x"),
+        InformationCase{"APagePlaceTooLargeToComputeWith",
+                        information("  \"text_x\": 2147483643,\n", "text_x"),
                         {{Kind::error, 11, "\"text_x\""}}}),
     casenames::ByName());
 
@@ -292,9 +306,9 @@ TEST(FixtureCheckTest, TheMinimalGameReadsAsMeant) {
   content::WorkingFolder folder(root);
   content::writeMinimalGame(folder);
   content::GameNames names;
-  for (const auto& item : fs::directory_iterator(root / "data/img/0")) names.pictures.insert(item.path().filename().string());
-  for (const auto& item : fs::directory_iterator(root / "data/audio"))
-    names.sounds.insert(item.path().stem().string());
+  for (const auto& item : fs::directory_iterator(root / "data/img/0"))
+    names.pictures.insert(item.path().filename().string());
+  for (const auto& item : fs::directory_iterator(root / "data/audio")) names.sounds.insert(item.path().stem().string());
   for (const auto& item : fs::directory_iterator(root / "data"))
     if (item.path().extension() == ".png") names.boards.insert(item.path().filename().string());
   EXPECT_TRUE(content::checkStory(content::defaultMinimalStory(), "all.dat", names).empty());
@@ -358,8 +372,9 @@ TEST_F(SourceCheckTest, AMissingInformationKeyAndAnUndefinedTrackAreAllNamed) {
   story.replace(story.find(">bgm:harbor"), 11, ">bgm:harbour");
   write("all.dat", story);
   const std::string failure = build();
-  EXPECT_NE(failure.find((root_ / "game" / "zarvo.dat").string() + ":1: error: the information file has no key \"height\""),
-            std::string::npos)
+  EXPECT_NE(
+      failure.find((root_ / "game" / "zarvo.dat").string() + ":1: error: the information file has no key \"height\""),
+      std::string::npos)
       << failure;
   EXPECT_NE(failure.find((root_ / "game" / "all.dat").string() +
                          ":1: error: \">bgm:harbour\" plays the track \"harbour\", which no sound defines"),

@@ -55,8 +55,8 @@ struct DrawingCase {
 };
 
 const DrawingCase drawings[] = {
-    {"linear fill", R"([{"op": "paint", "fill": {"linear": [0, 0, 0, 40], "stops": [[0, "#102030"], [1, "#405060"]]}}])",
-     false},
+    {"linear fill",
+     R"([{"op": "paint", "fill": {"linear": [0, 0, 0, 40], "stops": [[0, "#102030"], [1, "#405060"]]}}])", false},
     {"radial fill and stroke",
      R"([{"op": "circle", "x": 20, "y": 20, "r": 10,
           "fill": {"radial": [20, 20, 1, 20, 20, 10], "stops": [[0, "#FFFFFF"], [1, "#000000"]]},
@@ -69,15 +69,14 @@ const DrawingCase drawings[] = {
     {"vignette", R"([{"op": "vignette", "strength": 0.5}])", false},
     {"gradient with a bad stop colour",
      R"([{"op": "paint", "fill": {"linear": [0, 0, 0, 40], "stops": [[0, "#102030"], [1, "red"]]}}])", true},
-    {"lighthouse with a bad beam colour", R"([{"op": "lighthouse", "x": 20, "y": 40, "h": 30, "beam": "red"}])",
-     true},
+    {"lighthouse with a bad beam colour", R"([{"op": "lighthouse", "x": 20, "y": 40, "h": 30, "beam": "red"}])", true},
 };
 
 TEST(ScenePatternTest, EveryGradientIsReleasedWithThePicture) {
   for (const auto& drawing : drawings) {
     SCOPED_TRACE(drawing.name);
-    const nlohmann::ordered_json description = {{"width", 40}, {"height", 40},
-                                                {"ops", nlohmann::ordered_json::parse(drawing.ops)}};
+    const nlohmann::ordered_json description = {
+        {"width", 40}, {"height", 40}, {"ops", nlohmann::ordered_json::parse(drawing.ops)}};
     made.clear();
     recording = true;
     bool failed = false;

@@ -96,7 +96,8 @@ TEST(Zip, EntriesOfEveryFormMixInOneArchive) {
   const platform::AssetBundle bundle = platform::AssetBundle::fromBytes(writer.finish());
   ASSERT_EQ(bundle.data().size(), forms.size());
   for (std::size_t i = 0; i < forms.size(); ++i)
-    EXPECT_EQ(*bundle.find(fromUtf8("entry" + std::to_string(i))), randomBytes(500 + i * 100, static_cast<unsigned>(i)));
+    EXPECT_EQ(*bundle.find(fromUtf8("entry" + std::to_string(i))),
+              randomBytes(500 + i * 100, static_cast<unsigned>(i)));
 }
 
 TEST(Zip, ExtraFieldsAreWrittenAsGiven) {
@@ -163,8 +164,9 @@ TEST(ClipLibrary, TheDescriptionReadsBackInPixelsAndUnitTransforms) {
   content::ClipLibrary library(24);
   const int picture = library.addBitmap("p.png", false, "Picture");
   const int box = library.addRectShape(0, 0, 10, 5, 0x112233, 0.5);
-  content::FrameObject placed{0, 1, picture, 3, "pic", content::ClipMatrix{2, 0, 0, 0.5, 12.5, -7},
-                              content::ClipColor::alpha(0.25), false, {}, {}, {}};
+  content::FrameObject placed{
+      0,     1,  picture, 3, "pic", content::ClipMatrix{2, 0, 0, 0.5, 12.5, -7}, content::ClipColor::alpha(0.25),
+      false, {}, {},      {}};
   content::FrameObject other{0, 2, box, 1, {}, content::ClipMatrix::at(1, 1), {}, {}, {}, {}, {}};
   content::FrameObject removed{2, 2, 0, 1, {}, {}, {}, {}, {}, {}, {}};
   const int sprite = library.addSprite({{"start", {placed, other}}, {{}, {removed}}});
@@ -318,10 +320,11 @@ TEST(Sound, AnEffectRingsOutAfterItsLastNote) {
 }
 
 TEST(Sound, PitchNames) {
-  const std::pair<const char*, double> cases[] = {{"A4", 440}, {"A3", 220}, {"C4", 261.63}, {"C#4", 277.18},
+  const std::pair<const char*, double> cases[] = {{"A4", 440},     {"A3", 220},    {"C4", 261.63}, {"C#4", 277.18},
                                                   {"Bb3", 233.08}, {"E5", 659.26}, {"G2", 98.0}};
   for (const auto& [name, frequency] : cases) EXPECT_NEAR(content::pitchFrequency(name), frequency, 0.01) << name;
-  for (const char* bad : {"H4", "C", "Cx4", "c4", ""}) EXPECT_THROW(content::pitchFrequency(bad), std::runtime_error) << bad;
+  for (const char* bad : {"H4", "C", "Cx4", "c4", ""})
+    EXPECT_THROW(content::pitchFrequency(bad), std::runtime_error) << bad;
   content::Track track;
   track.voices = {{"piano", 0.5, 0, 0, "C4"}};
   EXPECT_THROW(content::renderTrack(track, 8000), std::runtime_error);

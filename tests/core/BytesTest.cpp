@@ -29,8 +29,7 @@ TEST(ReadFileBytes, GivesTheWholeFileOrNothing) {
 // Paths are UTF-8: a working folder under any name, spaces and Japanese
 // included, reads the same (on Windows through the wide file calls).
 TEST(ReadFileBytes, ReadsUnderAFolderNamedInAnyLanguage) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      std::filesystem::path(u8"zarvo bytes ゲーム") /
+  const auto folder = std::filesystem::temp_directory_path() / std::filesystem::path(u8"zarvo bytes ゲーム") /
                       std::to_string(testsystem::processId());
   std::filesystem::create_directories(folder);
   const auto path = folder / std::filesystem::path(u8"絵 1.pdat");

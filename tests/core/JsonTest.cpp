@@ -20,9 +20,10 @@ std::string failure(const std::u16string& text) {
 }  // namespace
 
 TEST(Json, ReadsTheInformationFileShapes) {
-  const platform::Value v = parseJson(u" {\"width\": 800, \"height\": 600.5, \"qst_type\": \"yoko\",\n"
-                                      u"  \"image_lasttrans\": [1, 1, 1, 0, 0, 0, 0, 0], \"x\": null,"
-                                      u"  \"t\": true, \"s\": \"\\u7121\\n\\\"\"} \r\n");
+  const platform::Value v = parseJson(
+      u" {\"width\": 800, \"height\": 600.5, \"qst_type\": \"yoko\",\n"
+      u"  \"image_lasttrans\": [1, 1, 1, 0, 0, 0, 0, 0], \"x\": null,"
+      u"  \"t\": true, \"s\": \"\\u7121\\n\\\"\"} \r\n");
   ASSERT_TRUE(v.is_object());
   EXPECT_EQ(v["width"], 800);
   EXPECT_EQ(v["height"], 600.5);
@@ -39,7 +40,10 @@ TEST(Json, ReadsTheInformationFileShapes) {
 }
 
 TEST(Json, FailuresNameTheCharacterCodeAndPosition) {
-  struct Case { const char16_t* text; const char* error; };
+  struct Case {
+    const char16_t* text;
+    const char* error;
+  };
   const Case cases[] = {
       {u"", "Invalid char 0 at position 0"},
       {u"   ", "Invalid char 0 at position 3"},
@@ -63,15 +67,31 @@ TEST(Json, FailuresNameTheCharacterCodeAndPosition) {
 }
 
 TEST(Json, ReadsEveryNumberOfTheStandardGrammar) {
-  struct Case { const char16_t* text; platform::Value value; };
+  struct Case {
+    const char16_t* text;
+    platform::Value value;
+  };
   const Case cases[] = {
-      {u"0", 0},           {u"-0", 0},            {u"7", 7},
-      {u"-120", -120},     {u"9000000000000000", 9000000000000000},
-      {u"0.5", 0.5},       {u"-0.25", -0.25},     {u"10.0", 10.0},
-      {u"0e5", 0.0},       {u"0E+1", 0.0},        {u"-0e1", -0.0},
-      {u"0.0e1", 0.0},     {u"0e-0", 0.0},        {u"0E01", 0.0},
-      {u"0.5e1", 5.0},     {u"-0.5E-1", -0.05},   {u"1e5", 100000.0},
-      {u"25E+2", 2500.0},  {u"2e-3", 0.002},      {u"1.5e03", 1500.0},
+      {u"0", 0},
+      {u"-0", 0},
+      {u"7", 7},
+      {u"-120", -120},
+      {u"9000000000000000", 9000000000000000},
+      {u"0.5", 0.5},
+      {u"-0.25", -0.25},
+      {u"10.0", 10.0},
+      {u"0e5", 0.0},
+      {u"0E+1", 0.0},
+      {u"-0e1", -0.0},
+      {u"0.0e1", 0.0},
+      {u"0e-0", 0.0},
+      {u"0E01", 0.0},
+      {u"0.5e1", 5.0},
+      {u"-0.5E-1", -0.05},
+      {u"1e5", 100000.0},
+      {u"25E+2", 2500.0},
+      {u"2e-3", 0.002},
+      {u"1.5e03", 1500.0},
       {u"[0e1,-0E-1]", platform::Value::array({0.0, -0.0})},
       {u"{\"a\":0e2}", platform::Value::object({{"a", 0.0}})},
   };
@@ -85,30 +105,22 @@ TEST(Json, ReadsEveryNumberOfTheStandardGrammar) {
 }
 
 TEST(Json, InvalidNumbersNameTheirPositionAndTextUpToTheFault) {
-  struct Case { const char16_t* text; const char* error; };
+  struct Case {
+    const char16_t* text;
+    const char* error;
+  };
   const Case cases[] = {
-      {u"-", "Invalid number at position 0: -"},
-      {u"00", "Invalid number at position 0: 00"},
-      {u"-01", "Invalid number at position 0: -01"},
-      {u"[1, 0.]", "Invalid number at position 4: 0.]"},
-      {u"-0.", "Invalid number at position 0: -0."},
-      {u"0e", "Invalid number at position 0: 0e"},
-      {u"0e+", "Invalid number at position 0: 0e+"},
-      {u"1e", "Invalid number at position 0: 1e"},
-      {u"1.e5", "Invalid number at position 0: 1.e"},
-      {u"0.e1", "Invalid number at position 0: 0.e"},
-      {u"1e5+3", "Invalid number at position 0: 1e5+"},
-      {u"1e+-2", "Invalid number at position 0: 1e+-"},
-      {u"1.5.2", "Invalid number at position 0: 1.5."},
-      {u"1ee2", "Invalid number at position 0: 1ee"},
-      {u"1-2", "Invalid number at position 0: 1-"},
-      {u"-.5", "Invalid number at position 0: -."},
-      {u"--1", "Invalid number at position 0: --"},
-      {u"[-x]", "Invalid number at position 1: -x"},
-      {u".5", "Invalid char 46 at position 0"},
-      {u"+1", "Invalid char 43 at position 0"},
-      {u"0x1", "Invalid char 120 at position 1"},
-      {u"1 2", "Invalid char 50 at position 2"},
+      {u"-", "Invalid number at position 0: -"},        {u"00", "Invalid number at position 0: 00"},
+      {u"-01", "Invalid number at position 0: -01"},    {u"[1, 0.]", "Invalid number at position 4: 0.]"},
+      {u"-0.", "Invalid number at position 0: -0."},    {u"0e", "Invalid number at position 0: 0e"},
+      {u"0e+", "Invalid number at position 0: 0e+"},    {u"1e", "Invalid number at position 0: 1e"},
+      {u"1.e5", "Invalid number at position 0: 1.e"},   {u"0.e1", "Invalid number at position 0: 0.e"},
+      {u"1e5+3", "Invalid number at position 0: 1e5+"}, {u"1e+-2", "Invalid number at position 0: 1e+-"},
+      {u"1.5.2", "Invalid number at position 0: 1.5."}, {u"1ee2", "Invalid number at position 0: 1ee"},
+      {u"1-2", "Invalid number at position 0: 1-"},     {u"-.5", "Invalid number at position 0: -."},
+      {u"--1", "Invalid number at position 0: --"},     {u"[-x]", "Invalid number at position 1: -x"},
+      {u".5", "Invalid char 46 at position 0"},         {u"+1", "Invalid char 43 at position 0"},
+      {u"0x1", "Invalid char 120 at position 1"},       {u"1 2", "Invalid char 50 at position 2"},
   };
   for (const Case& c : cases) EXPECT_EQ(failure(c.text), c.error) << platform::toUtf8(c.text);
 }

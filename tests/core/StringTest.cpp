@@ -16,8 +16,13 @@ TEST(Utf8, RoundTripsJapaneseAndAstralText) {
 
 TEST(Utf8, LoneSurrogatesAndBadBytesBecomeReplacement) {
   EXPECT_EQ(toUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
-  EXPECT_EQ(toUtf8(std::u16string(1, u'\xDC00') + u"a"), "\xEF\xBF\xBD" "a");
-  EXPECT_EQ(fromUtf8("\xFF" "a"), u"\xFFFD" u"a");
+  EXPECT_EQ(toUtf8(std::u16string(1, u'\xDC00') + u"a"),
+            "\xEF\xBF\xBD"
+            "a");
+  EXPECT_EQ(fromUtf8("\xFF"
+                     "a"),
+            u"\xFFFD"
+            u"a");
   EXPECT_EQ(fromUtf8("\xE3\x81"), u"\xFFFD");  // truncated sequence
 }
 
@@ -29,10 +34,19 @@ TEST(Utf8, OverlongAndSurrogateEncodingsBecomeReplacement) {
 }
 
 TEST(NumberText, WholeNumbersWithoutFractionOthersShortest) {
-  struct Case { double value; const char16_t* text; };
+  struct Case {
+    double value;
+    const char16_t* text;
+  };
   const Case cases[] = {
-      {0, u"0"}, {800, u"800"}, {-3, u"-3"}, {800.9, u"800.9"}, {0.1, u"0.1"}, {-2.5, u"-2.5"},
-      {123456789012.0, u"123456789012"}, {1e21, u"1e+21"},
+      {0, u"0"},
+      {800, u"800"},
+      {-3, u"-3"},
+      {800.9, u"800.9"},
+      {0.1, u"0.1"},
+      {-2.5, u"-2.5"},
+      {123456789012.0, u"123456789012"},
+      {1e21, u"1e+21"},
       {std::numeric_limits<double>::quiet_NaN(), u"NaN"},
       {std::numeric_limits<double>::infinity(), u"Infinity"},
       {-std::numeric_limits<double>::infinity(), u"-Infinity"},
@@ -42,7 +56,10 @@ TEST(NumberText, WholeNumbersWithoutFractionOthersShortest) {
 }
 
 TEST(Trim, CutsCharacters9To13And32AtBothEndsOnly) {
-  struct Case { const char16_t* in; const char16_t* out; };
+  struct Case {
+    const char16_t* in;
+    const char16_t* out;
+  };
   const Case cases[] = {
       {u"  page one \r\n", u"page one"},
       {u"\t\v\f>bgm:song\n", u">bgm:song"},

@@ -83,7 +83,8 @@ TEST(Trace, AFailedReadNamesItsFileOnceBeforeTheErrorGoesOn) {
   std::string caught;
   const int line = __LINE__ + 2;
   try {
-    platform::whileReading(u"data/\u7121.dat", []() -> int { throw std::runtime_error("Invalid char 0 at position 0"); });
+    platform::whileReading(u"data/\u7121.dat",
+                           []() -> int { throw std::runtime_error("Invalid char 0 at position 0"); });
   } catch (const std::runtime_error& error) {
     caught = error.what();
   }

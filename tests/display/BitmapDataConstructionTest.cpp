@@ -37,7 +37,7 @@ TEST(BitmapDataConstruction, TheFillColourShowsThroughEveryUseOfThePixels) {
   using platform::Rectangle;
   // The colour seen at (2, 1); uses named "elsewhere" make (0, 0) opaque
   // black, which must stay so.
-  using Use = std::function<uint32_t(BitmapData& filled)>;
+  using Use = std::function<uint32_t(BitmapData & filled)>;
   const auto afterCopy = [](const BitmapData& filled) {
     BitmapData target(4, 3, true, 0);
     target.copyPixels(filled, filled.rect(), Point());
@@ -45,50 +45,59 @@ TEST(BitmapDataConstruction, TheFillColourShowsThroughEveryUseOfThePixels) {
   };
   const std::vector<std::pair<const char*, Use>> uses = {
       {"getPixel32", [](BitmapData& filled) { return filled.getPixel32(2, 1); }},
-      {"surface", [](BitmapData& filled) {
+      {"surface",
+       [](BitmapData& filled) {
          cairo_surface_t* surface = filled.surface();
          cairo_surface_flush(surface);
          const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
                                                              cairo_image_surface_get_stride(surface));
          return platform::unpremultiply(row[2]);
        }},
-      {"surfaceUnder", [](BitmapData& filled) {
+      {"surfaceUnder",
+       [](BitmapData& filled) {
          cairo_surface_t* surface = filled.surfaceUnder(ColorTransform(1, 1, 1, 1, 0, 0, 0, 255));
          cairo_surface_flush(surface);
          const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
                                                              cairo_image_surface_get_stride(surface));
          return platform::unpremultiply(row[2]);
        }},
-      {"draw of the picture", [](BitmapData& filled) {
+      {"draw of the picture",
+       [](BitmapData& filled) {
          BitmapData target(4, 3, true, 0);
          target.draw(filled);
          return target.getPixel32(2, 1);
        }},
-      {"draw of a Bitmap", [](BitmapData& filled) {
+      {"draw of a Bitmap",
+       [](BitmapData& filled) {
          BitmapData target(4, 3, true, 0);
          target.draw(platform::Bitmap(std::shared_ptr<BitmapData>(&filled, [](BitmapData*) {})));
          return target.getPixel32(2, 1);
        }},
       {"copyPixels from it", afterCopy},
-      {"copyPixels onto it elsewhere", [](BitmapData& filled) {
+      {"copyPixels onto it elsewhere",
+       [](BitmapData& filled) {
          filled.copyPixels(BitmapData(1, 1, true, 0xFF000000), Rectangle(0, 0, 1, 1), Point());
          return filled.getPixel32(2, 1);
        }},
       {"clone", [](BitmapData& filled) { return filled.clone()->getPixel32(2, 1); }},
       {"encodePng", [](BitmapData& filled) { return BitmapData::fromBytes(filled.encodePng())->getPixel32(2, 1); }},
-      {"setPixel32 elsewhere", [](BitmapData& filled) {
+      {"setPixel32 elsewhere",
+       [](BitmapData& filled) {
          filled.setPixel32(0, 0, 0xFF000000);
          return filled.getPixel32(2, 1);
        }},
-      {"fillRect elsewhere", [](BitmapData& filled) {
+      {"fillRect elsewhere",
+       [](BitmapData& filled) {
          filled.fillRect(Rectangle(0, 0, 1, 1), 0xFF000000);
          return filled.getPixel32(2, 1);
        }},
-      {"colorTransform elsewhere", [](BitmapData& filled) {
+      {"colorTransform elsewhere",
+       [](BitmapData& filled) {
          filled.colorTransform(Rectangle(0, 0, 1, 1), ColorTransform(0, 0, 0, 1, 0, 0, 0, 255));
          return filled.getPixel32(2, 1);
        }},
-      {"draw onto it elsewhere", [](BitmapData& filled) {
+      {"draw onto it elsewhere",
+       [](BitmapData& filled) {
          filled.draw(BitmapData(1, 1, true, 0xFF000000));
          return filled.getPixel32(2, 1);
        }},

@@ -71,11 +71,10 @@ int mismatches(const BitmapData& result, const BitmapData& source, const ColorTr
 }
 
 const ColorTransform transforms[] = {
-    ColorTransform(1, 1, 1, 1, 0, 30, 60, 0),          // the title's tint
-    ColorTransform(1, 0.95, 0.88, 1, 14, 6, 0, 0),      // the event picture's
-    ColorTransform(0.5, 1.5, 2, 1, -20, 0, 10, 0),
-    ColorTransform(1, 1, 1, 0.5, 0, 0, 0, 0),
-    ColorTransform(0.8, 1.2, 1, 0.7, 5, -5, 0, 20),     // colours clear pixels too
+    ColorTransform(1, 1, 1, 1, 0, 30, 60, 0),       // the title's tint
+    ColorTransform(1, 0.95, 0.88, 1, 14, 6, 0, 0),  // the event picture's
+    ColorTransform(0.5, 1.5, 2, 1, -20, 0, 10, 0),  ColorTransform(1, 1, 1, 0.5, 0, 0, 0, 0),
+    ColorTransform(0.8, 1.2, 1, 0.7, 5, -5, 0, 20),  // colours clear pixels too
     ColorTransform(1, 1, 1, 1.4, 0, 0, 0, -30),
 };
 

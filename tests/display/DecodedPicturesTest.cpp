@@ -44,8 +44,9 @@ Bytes pictureBytes(int width, int height, int seed) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const uint32_t alpha = x < width / 2 ? 0xFF : uint32_t(40 + (x + y + seed) % 200);
-      picture.setPixel32(x, y, alpha << 24 | uint32_t((x * 7 + seed) % 256) << 16 | uint32_t((y * 5) % 256) << 8 |
-                                   uint32_t((x + y * 3 + seed) % 256));
+      picture.setPixel32(x, y,
+                         alpha << 24 | uint32_t((x * 7 + seed) % 256) << 16 | uint32_t((y * 5) % 256) << 8 |
+                             uint32_t((x + y * 3 + seed) % 256));
     }
   }
   return picture.encodePng();
@@ -58,7 +59,8 @@ std::vector<uint32_t> pixelsOf(const BitmapData& picture) {
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   std::vector<uint32_t> words(size_t(picture.width()) * picture.height());
-  for (int y = 0; y < picture.height(); ++y) std::memcpy(&words[size_t(y) * picture.width()], data + size_t(y) * stride, size_t(picture.width()) * 4);
+  for (int y = 0; y < picture.height(); ++y)
+    std::memcpy(&words[size_t(y) * picture.width()], data + size_t(y) * stride, size_t(picture.width()) * 4);
   return words;
 }
 
@@ -70,7 +72,9 @@ void expectSamePicture(const BitmapData& got, const BitmapData& fresh) {
   EXPECT_TRUE(pixelsOf(got) == pixelsOf(fresh));
 }
 
-void settle() { ASSERT_TRUE(DecodedPictures::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30))); }
+void settle() {
+  ASSERT_TRUE(DecodedPictures::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+}
 
 // The next pass's deliveries, then whatever they gave the worker.
 void nextPass() {
@@ -131,7 +135,8 @@ class DecodedPicturesTest : public ::testing::Test {
   std::string write(const std::string& name, const Bytes& bytes) {
     const std::filesystem::path path(name);
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return name;
   }
 
@@ -377,8 +382,9 @@ TEST(PixelMemory, LargePicturesStartClearOrFilledAndKeepWhatIsWritten) {
     uint32_t fill, expected;
   };
   // 512 x 512 is exactly the size that takes large memory; 511 x 512 not.
-  for (const Case& c : {Case{512, 512, true, 0, 0}, Case{511, 512, true, 0, 0}, Case{1920, 1080, true, 0x00FFFFFF, 0},
-                        Case{1500, 1000, false, 0x00123456, 0xFF123456}, Case{800, 600, true, 0x80FF0000, 0x80FF0000}}) {
+  for (const Case& c :
+       {Case{512, 512, true, 0, 0}, Case{511, 512, true, 0, 0}, Case{1920, 1080, true, 0x00FFFFFF, 0},
+        Case{1500, 1000, false, 0x00123456, 0xFF123456}, Case{800, 600, true, 0x80FF0000, 0x80FF0000}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     BitmapData picture(c.width, c.height, c.transparent, c.fill);
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{c.width - 1, 0}, std::pair{c.width / 2, c.height / 2},

@@ -29,7 +29,9 @@ using testpictures::writeJpeg;
 
 namespace {
 
-uint32_t argbOf(int a, int r, int g, int b) { return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
+uint32_t argbOf(int a, int r, int g, int b) {
+  return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
 
 // A different 8-bit value for every pixel and channel.
 int value(int x, int y, int channel) { return (x * 37 + y * 91 + channel * 59 + 11) % 256; }
@@ -170,7 +172,6 @@ void setPalette(png_structp png, png_infop info) {
 // --- JPEG fixtures, written with libjpeg at quality 100 -------------------------
 // Each 8 x 8 block is of one colour, which such a file keeps exactly.
 
-
 int greyBlock(int x, int) { return x < 8 ? 0x40 : 0xC8; }
 
 Bytes greyJpeg() {
@@ -212,8 +213,7 @@ void expectPicture(const Decoded& c) {
     for (int x = 0; x < c.width; ++x) {
       const uint32_t expected = shown(c.color(x, y));
       if (picture->getPixel32(x, y) != expected && ++wrong <= 3) {
-        ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << picture->getPixel32(x, y) << " for "
-                      << expected;
+        ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << picture->getPixel32(x, y) << " for " << expected;
       }
     }
   }
@@ -261,7 +261,8 @@ TEST(ImageDecoder, EveryPngLayoutGivesItsStoredColours) {
 
   // One pixel: a 16-bit (12, 0, 200), an 8-bit 200 under gamma 1.0.
   const auto onePixel = [](int bitDepth, std::vector<int> samples, std::function<void(png_structp, png_infop)> chunks) {
-    PngPicture picture = png(PNG_COLOR_TYPE_RGB, bitDepth, false, [samples](int, int) { return samples; }, chunks);
+    PngPicture picture = png(
+        PNG_COLOR_TYPE_RGB, bitDepth, false, [samples](int, int) { return samples; }, chunks);
     picture.width = picture.height = 1;
     return writePng(picture);
   };
@@ -276,8 +277,7 @@ TEST(ImageDecoder, EveryPngLayoutGivesItsStoredColours) {
       {"16-bit RGB", writePng(png(PNG_COLOR_TYPE_RGB, 16, false, rgb16)), 9, 9, rgbColor},
       {"16-bit RGBA", writePng(png(PNG_COLOR_TYPE_RGBA, 16, false, rgba16)), 9, 9, rgbaColor},
       {"16-bit grey", writePng(png(PNG_COLOR_TYPE_GRAY, 16, false, grey16)), 9, 9, greyColor},
-      {"16-bit grey and alpha", writePng(png(PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, greyAlpha16)), 9, 9,
-       greyAlphaColor},
+      {"16-bit grey and alpha", writePng(png(PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, greyAlpha16)), 9, 9, greyAlphaColor},
       {"16-bit RGB interlaced", writePng(png(PNG_COLOR_TYPE_RGB, 16, true, rgb16)), 9, 9, rgbColor},
       {"16-bit RGBA interlaced", writePng(png(PNG_COLOR_TYPE_RGBA, 16, true, rgba16)), 9, 9, rgbaColor},
       {"8-bit RGBA interlaced", writePng(png(PNG_COLOR_TYPE_RGBA, 8, true, rgba8)), 9, 9, rgbaColor},
@@ -287,8 +287,7 @@ TEST(ImageDecoder, EveryPngLayoutGivesItsStoredColours) {
       {"4-bit palette with alphas", writePng(png(PNG_COLOR_TYPE_PALETTE, 4, false, paletteIndex, setPalette)), 9, 9,
        paletteColor},
       {"8-bit RGB with gamma 1.0", writePng(png(PNG_COLOR_TYPE_RGB, 8, false, rgb8, linearGamma)), 9, 9, rgbColor},
-      {"16-bit RGB with gamma 1.0", writePng(png(PNG_COLOR_TYPE_RGB, 16, false, rgb16, linearGamma)), 9, 9,
-       rgbColor},
+      {"16-bit RGB with gamma 1.0", writePng(png(PNG_COLOR_TYPE_RGB, 16, false, rgb16, linearGamma)), 9, 9, rgbColor},
       {"8-bit RGBA with gamma 0.8 and other primaries",
        writePng(png(PNG_COLOR_TYPE_RGBA, 8, false, rgba8, oddColourSpace)), 9, 9, rgbaColor},
   };
@@ -297,9 +296,8 @@ TEST(ImageDecoder, EveryPngLayoutGivesItsStoredColours) {
 
 TEST(ImageDecoder, WarningsStillGiveTheWholePicture) {
   const Bytes rgb = writePng(png(PNG_COLOR_TYPE_RGB, 8, false, rgb8));
-  const Bytes grey = writePng(png(PNG_COLOR_TYPE_GRAY, 8, false, [](int x, int y) {
-    return std::vector<int>{value(x, y, 0)};
-  }));
+  const Bytes grey =
+      writePng(png(PNG_COLOR_TYPE_GRAY, 8, false, [](int x, int y) { return std::vector<int>{value(x, y, 0)}; }));
   const Bytes text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
   Bytes withoutEnd = rgb;
   withoutEnd.resize(rgb.size() - 12);  // the IEND chunk
@@ -313,10 +311,9 @@ TEST(ImageDecoder, WarningsStillGiveTheWholePicture) {
   ASSERT_EQ(jpeg[jpeg.size() - 1], 0xD9);
 
   const std::vector<Decoded> cases = {
-      {"PNG text chunk with a bad checksum", withChunkAfterHeader(rgb, pngChunk("tEXt", text, false)), 9, 9,
-       rgbColor},
-      {"grey PNG with an RGB colour profile", withChunkAfterHeader(grey, iccpChunk(zlibCompressed(rgbProfile()))), 9,
-       9, greyColor},
+      {"PNG text chunk with a bad checksum", withChunkAfterHeader(rgb, pngChunk("tEXt", text, false)), 9, 9, rgbColor},
+      {"grey PNG with an RGB colour profile", withChunkAfterHeader(grey, iccpChunk(zlibCompressed(rgbProfile()))), 9, 9,
+       greyColor},
       {"PNG with an unreadable colour profile",
        withChunkAfterHeader(rgb, iccpChunk(Bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x06})), 9, 9, rgbColor},
       {"PNG without its end chunk", withoutEnd, 9, 9, rgbColor},

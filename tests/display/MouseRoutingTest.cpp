@@ -84,11 +84,21 @@ struct Action {
 void perform(Stage& stage, const std::vector<Action>& actions) {
   for (const Action& a : actions) {
     switch (a.kind) {
-      case Action::Move: stage.mouseMove(a.x, a.y); break;
-      case Action::Down: stage.mouseDown(a.x, a.y); break;
-      case Action::Up: stage.mouseUp(a.x, a.y); break;
-      case Action::RightDown: stage.rightMouseDown(a.x, a.y); break;
-      case Action::RightUp: stage.rightMouseUp(a.x, a.y); break;
+      case Action::Move:
+        stage.mouseMove(a.x, a.y);
+        break;
+      case Action::Down:
+        stage.mouseDown(a.x, a.y);
+        break;
+      case Action::Up:
+        stage.mouseUp(a.x, a.y);
+        break;
+      case Action::RightDown:
+        stage.rightMouseDown(a.x, a.y);
+        break;
+      case Action::RightUp:
+        stage.rightMouseUp(a.x, a.y);
+        break;
     }
   }
 }

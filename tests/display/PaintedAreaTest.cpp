@@ -264,7 +264,8 @@ std::vector<uint32_t> crossFade(const Matrix& matrix) {
   auto back = std::make_shared<BitmapData>(120, 90, true, 0xFF203040);
   auto front = std::make_shared<BitmapData>(120, 90, true, 0xFF000000);
   for (int y = 0; y < 90; ++y) {
-    for (int x = 0; x < 120; x += 3) front->setPixel32(x, y, 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 2) << 8 | 0x40);
+    for (int x = 0; x < 120; x += 3)
+      front->setPixel32(x, y, 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 2) << 8 | 0x40);
   }
   Sprite holder;
   holder.addChild(std::make_shared<Bitmap>(back));

@@ -24,9 +24,8 @@ TEST_F(DemoTest, PlaysFromLoadingToAnEndingAndBackToTheOpening) {
   for (int pass = 60; pass < 4000; pass += 12) lines += std::to_string(pass) + " click 400 300\n";
   const auto wav = dir() / "mix.wav";
   const auto shot = dir() / "story.png";
-  const auto result = play({"--passes", "4000", "--script", script(lines), "--wav", wav.string(), "--shot",
-                            "200=" + shot.string()},
-                           demo);
+  const auto result = play(
+      {"--passes", "4000", "--script", script(lines), "--wav", wav.string(), "--shot", "200=" + shot.string()}, demo);
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   int at = -1;
@@ -39,7 +38,8 @@ TEST_F(DemoTest, PlaysFromLoadingToAnEndingAndBackToTheOpening) {
   EXPECT_EQ(result.out.find("AnimeError"), std::string::npos);
 
   // The story frame is drawn in the demo's colours, not left blank.
-  const auto picture = platform::BitmapData::fromBytes(platform::readFileBytes(shot.string()).value_or(platform::Bytes()));
+  const auto picture =
+      platform::BitmapData::fromBytes(platform::readFileBytes(shot.string()).value_or(platform::Bytes()));
   ASSERT_EQ(picture->width(), 800);
   ASSERT_EQ(picture->height(), 600);
   int white = 0;

@@ -19,8 +19,8 @@ class FirstEventTest : public PlayTest {
     content::WorkingFolder folder(game());
     content::writeMinimalGame(folder, setup);
     return play({"--passes", "170", "--script",
-                 script("70 click 400 300\n100 click 400 300\n130 click 400 300\n132 click " + std::to_string(x) +
-                        " " + std::to_string(y) + "\n")});
+                 script("70 click 400 300\n100 click 400 300\n130 click 400 300\n132 click " + std::to_string(x) + " " +
+                        std::to_string(y) + "\n")});
   }
 };
 
@@ -30,9 +30,8 @@ constexpr int answerX = 350, answerY = 165;
 TEST_F(FirstEventTest, AQuestionBeforeAnyTextPageTakesTheFirstClickOnAnAnswer) {
   for (const std::string& first : {std::string("first=>bgm:bgm"), std::string("first=>bgm:bgm\n\n>bgm:bgm")}) {
     SCOPED_TRACE(first);
-    const auto result =
-        playStory(first + "&first_ok=Yes&first_good=Right.&first_bad=Wrong.&second=Next.&qst=Yes,No,Maybe",
-                  answerX, answerY);
+    const auto result = playStory(
+        first + "&first_ok=Yes&first_good=Right.&first_bad=Wrong.&second=Next.&qst=Yes,No,Maybe", answerX, answerY);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const int start = result.find("MyEvent[start]");
     ASSERT_GE(start, 0) << result.out;
@@ -51,9 +50,9 @@ TEST_F(FirstEventTest, ACrossFadeOrAnEndingBeforeAnyTextPageTakesNoClick) {
     std::string story;
     std::string laterTrace;  // what follows without any click of the reader
   };
-  for (const Case& c :
-       {Case{"first=>move:scene:scene2\n\nAfter the fade.&first_img=scene&first_ok=Yes", "[AnimationStop]myImage_fadeout"},
-        Case{"first=>end&goodend=The good end.", "[SecneEnding]"}}) {
+  for (const Case& c : {Case{"first=>move:scene:scene2\n\nAfter the fade.&first_img=scene&first_ok=Yes",
+                             "[AnimationStop]myImage_fadeout"},
+                        Case{"first=>end&goodend=The good end.", "[SecneEnding]"}}) {
     SCOPED_TRACE(c.story);
     const auto result = playStory(c.story, 400, 300);
     ASSERT_EQ(result.exitCode, 0) << result.err;

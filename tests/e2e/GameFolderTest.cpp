@@ -53,16 +53,22 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, StartedIn,
     testing::Values(FolderCase{"anEmptyFolder", false, {}, true, "There is no asset library with an ID of \"loading\""},
                     FolderCase{"theGamesFolder", true, {}, false, ""},
-                    FolderCase{"aGameWithoutItsLoadingLibrary", true, {"lib/loading.zip"}, false,
+                    FolderCase{"aGameWithoutItsLoadingLibrary",
+                               true,
+                               {"lib/loading.zip"},
+                               false,
                                "There is no asset library with an ID of \"loading\""},
-                    FolderCase{"aGameWithoutItsManifest", true, {"manifest/default.json"}, false,
+                    FolderCase{"aGameWithoutItsManifest",
+                               true,
+                               {"manifest/default.json"},
+                               false,
                                "There is no asset library with an ID of \"default\""}),
     [](const testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
 
 // A font file other than the pen font the builder was built with.
 std::string anotherFont() {
-  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                           "Z:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+  for (const char* path :
+       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Z:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
     std::error_code ignored;
     if (fs::exists(path, ignored)) return path;
   }
@@ -79,8 +85,8 @@ TEST(BuilderPenFont, TheBuilderTakesThePenFontBesideIt) {
   fs::create_directories(dir / "unpacked/data");
   fs::copy_file(ZARVO_CONTENT, builder);
   fs::copy_file(font, dir / "unpacked/data/ravokePen.ttf");
-  const int code = testsystem::runProgram(builder.string(), {std::string(ZARVO_SOURCE_ROOT) + "demo", (dir / "built").string()},
-                                          {}, {}, dir / "err.txt");
+  const int code = testsystem::runProgram(
+      builder.string(), {std::string(ZARVO_SOURCE_ROOT) + "demo", (dir / "built").string()}, {}, {}, dir / "err.txt");
   EXPECT_EQ(code, 0) << e2e::readFile(dir / "err.txt");
   EXPECT_EQ(content::readBytes(dir / "built/data/ravokePen.ttf"), content::readBytes(font));
   std::error_code ignored;

@@ -122,7 +122,8 @@ class GuideTest : public e2e::PlayTest {
     int at = -1;
     for (const char* message : {"[SecneEventStart]", "[SecneEnding]", "[click]END"}) {
       const int found = result.find(message, at);
-      ASSERT_GT(found, at) << message << "\n" << result.out.substr(result.out.size() > 4000 ? result.out.size() - 4000 : 0);
+      ASSERT_GT(found, at) << message << "\n"
+                           << result.out.substr(result.out.size() > 4000 ? result.out.size() - 4000 : 0);
       at = found;
     }
     EXPECT_EQ(result.out.find("AnimeError"), std::string::npos);
@@ -194,7 +195,8 @@ TEST_F(GuideTest, ANewEventWithAPngOfOnesOwnPlaysToAnEnding) {
 
   // Nine places of the picture, 80 pixels apart: the falling decoration
   // covers one or two at most.
-  const auto frame = platform::BitmapData::fromBytes(platform::readFileBytes(shot.string()).value_or(platform::Bytes()));
+  const auto frame =
+      platform::BitmapData::fromBytes(platform::readFileBytes(shot.string()).value_or(platform::Bytes()));
   ASSERT_EQ(frame->width(), 800);
   int ownColour = 0;
   for (int y = 120; y <= 280; y += 80)

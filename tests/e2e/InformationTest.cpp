@@ -49,11 +49,10 @@ TEST_F(InformationTest, AStageSizeThePlatformCannotShowEndsTheGameWithAnErrorNam
     std::string width, height;
     std::string size;  // as the error names it
   };
-  for (const Case& c : {Case{"0", "600", "0 x 600"}, Case{"-800", "600", "-800 x 600"},
-                        Case{"1e9", "600", "1000000000 x 600"}, Case{"800", "\"abc\"", "800 x 0"},
-                        Case{"null", "600", "0 x 600"}, Case{"-0.5e1", "480", "-5 x 480"},
-                        Case{"16385", "8", "16385 x 8"}, Case{"8", "16385", "8 x 16385"},
-                        Case{"16384", "4097", "16384 x 4097"}}) {
+  for (const Case& c :
+       {Case{"0", "600", "0 x 600"}, Case{"-800", "600", "-800 x 600"}, Case{"1e9", "600", "1000000000 x 600"},
+        Case{"800", "\"abc\"", "800 x 0"}, Case{"null", "600", "0 x 600"}, Case{"-0.5e1", "480", "-5 x 480"},
+        Case{"16385", "8", "16385 x 8"}, Case{"8", "16385", "8 x 16385"}, Case{"16384", "4097", "16384 x 4097"}}) {
     SCOPED_TRACE(c.width + " x " + c.height);
     content::MinimalGame setup;
     setup.information = informationOfSize(c.width, c.height);
@@ -79,9 +78,9 @@ TEST_F(InformationTest, TheSmallestAndTheLongestStagesStillAnswerAClick) {
     setup.information = informationOfSize(std::to_string(c.width), std::to_string(c.height));
     content::WorkingFolder folder(game());
     content::writeMinimalGame(folder, setup);
-    const auto result = play({"--passes", "80", "--script",
-                              script("75 click " + std::to_string(c.width / 2) + " " + std::to_string(c.height / 2) +
-                                     "\n")});
+    const auto result =
+        play({"--passes", "80", "--script",
+              script("75 click " + std::to_string(c.width / 2) + " " + std::to_string(c.height / 2) + "\n")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.traced("[SecneLoading_ok]"));
     EXPECT_TRUE(result.traced("[click]LOADING_OK"));

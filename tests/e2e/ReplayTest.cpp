@@ -20,9 +20,10 @@ class ReplayTest : public PlayTest {
   // The frames after passes 80 and 100: the opening, with the decoration
   // falling since the click at pass 70. `seed` empty: the driver's default.
   std::vector<std::string> frames(const std::string& name, const std::string& seed) {
-    std::vector<std::string> arguments{"--passes", "100", "--script", script("70 click 400 300\n"),
-                                       "--shot", "80=" + (dir() / (name + "-80.png")).string(),
-                                       "--shot", "100=" + (dir() / (name + "-100.png")).string()};
+    std::vector<std::string> arguments{"--passes", "100",
+                                       "--script", script("70 click 400 300\n"),
+                                       "--shot",   "80=" + (dir() / (name + "-80.png")).string(),
+                                       "--shot",   "100=" + (dir() / (name + "-100.png")).string()};
     if (!seed.empty()) arguments.insert(arguments.end(), {"--seed", seed});
     const auto result = play(arguments);
     EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -33,9 +33,8 @@ TEST_F(SceneTest, ClicksLeadFromTheLoadingScreenThroughTheOpeningAndTitleIntoThe
                             script("70 click 400 300\n100 click 400 300\n130 click 400 300\n"
                                    "160 click 400 300\n190 click 400 300\n")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectInOrder(result, {"[SecneLoading_ok]", "[click]LOADING_OK", "[SecenInit]", "[SecneOpening]",
-                         "[click]OPENING", "[SecneOpening_nextTitle]", "[click]TITLE", "[SecneTitle_nextEvent]",
-                         "[SecneEventStart]"});
+  expectInOrder(result, {"[SecneLoading_ok]", "[click]LOADING_OK", "[SecenInit]", "[SecneOpening]", "[click]OPENING",
+                         "[SecneOpening_nextTitle]", "[click]TITLE", "[SecneTitle_nextEvent]", "[SecneEventStart]"});
   // The click during the first opening picture jumps to the title at once.
   EXPECT_FALSE(result.traced("[AnimationStop]opening"));
   // In the story the button belongs to the scenario engine.
@@ -45,8 +44,8 @@ TEST_F(SceneTest, ClicksLeadFromTheLoadingScreenThroughTheOpeningAndTitleIntoThe
 TEST_F(SceneTest, WithoutAClickTheTitleFollowsTheSecondOpeningPicture) {
   const auto result = play({"--passes", "300", "--script", script("70 click 400 300\n")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  expectInOrder(result, {"[SecneOpening]", "[AnimationStop]opening", "[AnimationStop]opening",
-                         "[SecneOpening_nextTitle]"});
+  expectInOrder(result,
+                {"[SecneOpening]", "[AnimationStop]opening", "[AnimationStop]opening", "[SecneOpening_nextTitle]"});
   EXPECT_EQ(result.count("[AnimationStop]opening"), 2) << "the title picture loops and never reports";
   EXPECT_EQ(result.count("[SecneOpening_nextTitle]"), 1);
 }
@@ -61,7 +60,7 @@ TEST_F(SceneTest, TheStoryEndsInAnEndingAndTheNextClickReturnsToTheOpening) {
   const auto messages = result.messages();
   // Two pictures of one ending, then END, then the opening again.
   const int first = result.find("[AnimationStop]badend", ending) >= 0 ? result.find("[AnimationStop]badend", ending)
-                                                                       : result.find("[AnimationStop]goodend", ending);
+                                                                      : result.find("[AnimationStop]goodend", ending);
   ASSERT_GE(first, 0);
   const std::string id = messages[first];
   const int second = result.find(id, first);

@@ -8,7 +8,6 @@
 
 #include <fstream>
 
-
 namespace {
 
 using e2e::PlayTest;
@@ -32,14 +31,13 @@ class SettingsTest : public PlayTest {
   // Loading ends before pass 70; 70 leaves the loading screen, 100 jumps
   // from the opening to the title, 130 starts the story.
   static std::string toTheStory() { return "70 click 400 300\n100 click 400 300\n130 click 400 300\n"; }
-
 };
 
 TEST_F(SettingsTest, ANewPictureSetOnTheTitleScreenRestartsTheOpening) {
   writeGame();
-  const auto result = play({"--passes", "140", "--script",
-                            script(std::string("70 click 400 300\n100 click 400 300\n120 click ") + pictureSetOne +
-                                   "\n")});
+  const auto result =
+      play({"--passes", "140", "--script",
+            script(std::string("70 click 400 300\n100 click 400 300\n120 click ") + pictureSetOne + "\n")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const int title = result.find("[SecneOpening_nextTitle]");
   ASSERT_GE(title, 0) << result.out;
@@ -69,8 +67,9 @@ TEST_F(SettingsTest, ThePictureSetIsLeftAloneDuringTheStory) {
   // made while the story runs.
   std::ofstream(game() / "data" / "settingBord.dat")
       << R"({"e":{"0":{"x":10,"y":10},"1":{"x":40,"y":10}},"textSpeed":{"1":{"x":10,"y":40}}})";
-  const auto result = play({"--passes", "170", "--script",
-                            script(toTheStory() + "150 rightclick 400 300\n152 click 75 45\n154 rightclick 400 300\n")});
+  const auto result =
+      play({"--passes", "170", "--script",
+            script(toTheStory() + "150 rightclick 400 300\n152 click 75 45\n154 rightclick 400 300\n")});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const int story = result.find("[SecneEventStart]");
   ASSERT_GE(story, 0) << result.out;

@@ -55,9 +55,9 @@ TEST(Listeners, AddingARegisteredListenerAddsNothing) {
   Node button("button");
   Listener main("main", log), event("event", log);
   button.addEventListener(kType, &main, &Listener::onEvent);
-  button.addEventListener(kType, &main, &Listener::onEvent);  // same pair: nothing
-  button.addEventListener(kType, &main, &Listener::other);    // same receiver, other operation
-  button.addEventListener(kType, &event, &Listener::onEvent); // other receiver, same operation
+  button.addEventListener(kType, &main, &Listener::onEvent);   // same pair: nothing
+  button.addEventListener(kType, &main, &Listener::other);     // same receiver, other operation
+  button.addEventListener(kType, &event, &Listener::onEvent);  // other receiver, same operation
   EXPECT_EQ(button.changes, 3);
   button.dispatchEvent(Event(kType));
   EXPECT_EQ(log, (Log{"main mouseUp", "main other mouseUp", "event mouseUp"}));
@@ -68,9 +68,9 @@ TEST(Listeners, RemovingAnAbsentListenerDoesNothing) {
   Node button("button");
   Listener main("main", log), event("event", log);
   button.addEventListener(kType, &main, &Listener::onEvent);
-  button.removeEventListener(kType, &event, &Listener::onEvent);   // never added
-  button.removeEventListener(kType, &main, &Listener::other);      // other operation
-  button.removeEventListener(u"click", &main, &Listener::onEvent); // other type
+  button.removeEventListener(kType, &event, &Listener::onEvent);    // never added
+  button.removeEventListener(kType, &main, &Listener::other);       // other operation
+  button.removeEventListener(u"click", &main, &Listener::onEvent);  // other type
   EXPECT_EQ(button.changes, 1);
   EXPECT_TRUE(button.hasEventListener(kType));
   EXPECT_FALSE(button.hasEventListener(u"click"));
@@ -169,14 +169,20 @@ TEST(Bubbling, EventThatDoesNotBubbleStaysAtItsTarget) {
 }
 
 TEST(Bubbling, StopPropagationEndsAfterTheCurrentObjectImmediateAtOnce) {
-  struct Case { bool immediate; Log expected; };
+  struct Case {
+    bool immediate;
+    Log expected;
+  };
   const Case cases[] = {{false, {"button 1", "button 2"}}, {true, {"button 1"}}};
   for (const Case& c : cases) {
     Log log;
     Node stage("stage"), button("button", &stage);
     button.addEventListener(kType, [&](Event& e) {
       log.push_back("button 1");
-      if (c.immediate) e.stopImmediatePropagation(); else e.stopPropagation();
+      if (c.immediate)
+        e.stopImmediatePropagation();
+      else
+        e.stopPropagation();
     });
     button.addEventListener(kType, [&](Event&) { log.push_back("button 2"); });
     stage.addEventListener(kType, [&](Event&) { log.push_back("stage"); });

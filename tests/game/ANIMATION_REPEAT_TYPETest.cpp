@@ -5,10 +5,11 @@
 #include "platform/core/Error.hpp"
 
 TEST(ANIMATION_REPEAT_TYPE, EveryNameGivesItsTypeAndBack) {
-  const std::pair<const char16_t*, ANIMATION_REPEAT_TYPE> cases[] = {
-      {u"NONE", ANIMATION_REPEAT_TYPE::NONE}, {u"RE_LOOP", ANIMATION_REPEAT_TYPE::RE_LOOP},
-      {u"LOOP", ANIMATION_REPEAT_TYPE::LOOP}, {u"RE_FIN", ANIMATION_REPEAT_TYPE::RE_FIN},
-      {u"FIN", ANIMATION_REPEAT_TYPE::FIN}};
+  const std::pair<const char16_t*, ANIMATION_REPEAT_TYPE> cases[] = {{u"NONE", ANIMATION_REPEAT_TYPE::NONE},
+                                                                     {u"RE_LOOP", ANIMATION_REPEAT_TYPE::RE_LOOP},
+                                                                     {u"LOOP", ANIMATION_REPEAT_TYPE::LOOP},
+                                                                     {u"RE_FIN", ANIMATION_REPEAT_TYPE::RE_FIN},
+                                                                     {u"FIN", ANIMATION_REPEAT_TYPE::FIN}};
   for (const auto& [name, type] : cases) {
     EXPECT_EQ(ANIMATION_REPEAT_TYPE_byName(name), type);
     EXPECT_EQ(ANIMATION_REPEAT_TYPE_name(type), name);

@@ -151,8 +151,7 @@ TEST_F(MyAnimationTest, TheTitleFollowsTheJumpAndLoopsWithoutReporting) {
   const auto merged = player_->myImage->bitmapData();
   EXPECT_EQ(merged->getPixel32(1, 1), blue);
   EXPECT_EQ(merged->getPixel32(6, 6), red);
-  const auto tint =
-      std::make_shared<ColorList>(ColorList{{1, 1, 1, 1, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 30, 60, 0}});
+  const auto tint = std::make_shared<ColorList>(ColorList{{1, 1, 1, 1, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 30, 60, 0}});
   player_->add(plainPath_, u"opening", 10, 3, ANIMATION_REPEAT_TYPE::LOOP, tint, true);
   player_->nextStart();
   EXPECT_TRUE(player_->backImage->visible());
@@ -210,8 +209,7 @@ TEST_F(MyAnimationTest, AddFillsItsDefaultsAndANullListTakesTheEffectsOwnColours
 
 TEST_F(MyAnimationTest, AMissingPictureRaisesAndQueuesNothing) {
   queueOpening();
-  EXPECT_THROW(player_->add(u"missing.pdat", u"opening", 10, 3, ANIMATION_REPEAT_TYPE::FIN, fadeIn()),
-               platform::Error);
+  EXPECT_THROW(player_->add(u"missing.pdat", u"opening", 10, 3, ANIMATION_REPEAT_TYPE::FIN, fadeIn()), platform::Error);
   EXPECT_EQ(player_->myAnimationList->size(), 2u);
 }
 

@@ -93,12 +93,9 @@ TEST_F(MyEffectTest, WhatEachRepeatTypeDoesAfterTheLastColour) {
     bool stillListening;
   };
   const Case cases[] = {
-      {ANIMATION_REPEAT_TYPE::LOOP, A, B, 0, true},
-      {ANIMATION_REPEAT_TYPE::RE_LOOP, A, B, 0, true},
-      {ANIMATION_REPEAT_TYPE::FIN, B, B, 1, false},
-      {ANIMATION_REPEAT_TYPE::RE_FIN, B, B, 1, false},
-      {ANIMATION_REPEAT_TYPE::NONE, B, B, 0, true},
-      {std::nullopt, B, B, 0, true},
+      {ANIMATION_REPEAT_TYPE::LOOP, A, B, 0, true}, {ANIMATION_REPEAT_TYPE::RE_LOOP, A, B, 0, true},
+      {ANIMATION_REPEAT_TYPE::FIN, B, B, 1, false}, {ANIMATION_REPEAT_TYPE::RE_FIN, B, B, 1, false},
+      {ANIMATION_REPEAT_TYPE::NONE, B, B, 0, true}, {std::nullopt, B, B, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type ? platform::toUtf8(ANIMATION_REPEAT_TYPE_name(*c.type)) : "no type");

@@ -52,9 +52,8 @@ class MyEtcTest : public ::testing::Test {
     platform::Assets::registerLibrary(u"default", library);
 
     previous = fs::current_path();
-    folder = fs::temp_directory_path() /
-             ("zarvo-myetc-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = fs::temp_directory_path() / ("zarvo-myetc-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::current_path(folder);
@@ -133,7 +132,7 @@ TEST_F(MyEtcTest, TextSplitTrimsTheEndsAndKeepsEveryPiece) {
       {u" \n\t ", u"&", {u""}},
       {std::nullopt, u"&", {u""}},
       {u"p1\n\np2\n\n\n\np3", u"\n\n", {u"p1", u"p2", u"", u"p3"}},
-      {u"aaa", u"aa", {u"", u"a"}},  // matches do not overlap
+      {u"aaa", u"aa", {u"", u"a"}},                          // matches do not overlap
       {u"\u00A0a=b\u3000", u"=", {u"\u00A0a", u"b\u3000"}},  // no-break and ideographic spaces stay
       {u"qst=はい,いいえ", u"=", {u"qst", u"はい,いいえ"}},
       {u"abc", u"", {u"a", u"b", u"c"}},

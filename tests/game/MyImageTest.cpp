@@ -69,10 +69,10 @@ TEST_F(MyImageTest, EachOperationTracesItsName) {
     image_->fadeout_end();
   });
   const char* file = "Source/MyImage.cpp";
-  EXPECT_THAT(lines, ElementsAre(IsTrace(file, "[MyImage][setTrans]"), IsTrace(file, "[MyImage][show]red.pdat"),
-                                 IsTrace(file, "[MyImage][hide]"),
-                                 IsTrace(file, "[MyImage][fadeout_start]red.pdat>blue.pdat"),
-                                 IsTrace(file, "[MyImage][fadeout_end]")));
+  EXPECT_THAT(lines,
+              ElementsAre(IsTrace(file, "[MyImage][setTrans]"), IsTrace(file, "[MyImage][show]red.pdat"),
+                          IsTrace(file, "[MyImage][hide]"), IsTrace(file, "[MyImage][fadeout_start]red.pdat>blue.pdat"),
+                          IsTrace(file, "[MyImage][fadeout_end]")));
 }
 
 TEST_F(MyImageTest, WithTheDefaultSettingsTheFirstPictureFadesOutAndLaterOnesStayUnseen) {

@@ -114,9 +114,8 @@ TEST_F(MyKazariTest, StopLetsEveryCopyFallOutThenTheTimerStopsWithNothingShown) 
   std::vector<std::string> lines;
   int ticks = 0;
   while (kazari_->myTimer.running() && ticks < 100) {
-    const int outBefore =
-        static_cast<int>(std::count_if(kazari_->kazari_moveP.begin(), kazari_->kazari_moveP.end(),
-                                       [](const Point& p) { return !inside(p); }));
+    const int outBefore = static_cast<int>(std::count_if(kazari_->kazari_moveP.begin(), kazari_->kazari_moveP.end(),
+                                                         [](const Point& p) { return !inside(p); }));
     const std::vector<Point> before = kazari_->kazari_moveP;
     const auto passLines = passes(1);
     lines.insert(lines.end(), passLines.begin(), passLines.end());
@@ -175,9 +174,9 @@ TEST_F(MyKazariTest, ATallerPictureMakesReenteringCopiesStartHigher) {
   passes(1);
   EXPECT_GE(kazari_->kazari_moveP[0].y, -20 + 5);
   EXPECT_LE(kazari_->kazari_moveP[0].y, -20 + 7);
-  EXPECT_EQ(overlay().getPixel32(static_cast<int>(kazari_->kazari_moveP[1].x),
-                                 static_cast<int>(kazari_->kazari_moveP[1].y)),
-            0xFF0000FFu);
+  EXPECT_EQ(
+      overlay().getPixel32(static_cast<int>(kazari_->kazari_moveP[1].x), static_cast<int>(kazari_->kazari_moveP[1].y)),
+      0xFF0000FFu);
 }
 
 TEST_F(MyKazariTest, WithoutAPictureTheCopiesMoveAndNothingIsStamped) {

@@ -141,9 +141,9 @@ TEST_F(MyLoadingTest, ClosingAnimationSwitchesChildrenOnFramesFiveAndEightAndSto
       seen.emplace_back(shown(1), shown(2));
     }
   });
-  EXPECT_EQ(traces, (std::vector<std::string>{"loadingNext", "current:4", "current:5", "current:6", "current:7",
-                                              "current:8", "current:9", "current:10", "current:11", "loadingStop",
-                                              "totals:12"}));
+  EXPECT_EQ(traces,
+            (std::vector<std::string>{"loadingNext", "current:4", "current:5", "current:6", "current:7", "current:8",
+                                      "current:9", "current:10", "current:11", "loadingStop", "totals:12"}));
   // Frames 4 to 11, then the clip stands still on 11.
   const std::vector<std::pair<bool, bool>> expected{{true, true},  {false, true}, {false, true}, {false, true},
                                                     {true, false}, {true, false}, {true, false}, {true, false},

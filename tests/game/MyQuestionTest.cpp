@@ -19,8 +19,9 @@ namespace {
 
 // Answers "red" and "green" score differently, "blue" misses, so the score
 // tells which label was reported.
-const String story = u"qst=red,green,blue&q=ask&q_ok=red&q_ok2=green&q_good=R&q_good2=G&q_bad=B"
-                     u"&next=again&next_ok=green&next_good=G again&next_bad=B again";
+const String story =
+    u"qst=red,green,blue&q=ask&q_ok=red&q_ok2=green&q_good=R&q_good2=G&q_bad=B"
+    u"&next=again&next_ok=green&next_good=G again&next_bad=B again";
 
 ColorTransform tint(double red, double green, double blue) { return ColorTransform(1, 1, 1, 1, red, green, blue, 0); }
 

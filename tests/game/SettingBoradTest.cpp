@@ -37,9 +37,8 @@ class SettingBoradTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous = fs::current_path();
-    folder = fs::temp_directory_path() /
-             ("zarvo-board-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = fs::temp_directory_path() / ("zarvo-board-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder / "data");
     fs::current_path(folder);
@@ -118,10 +117,8 @@ TEST_F(SettingBoradTest, SpotsAreNamedPlacedAndSizedFromTheLayout) {
   };
   const Case cases[] = {
       {u"sound_0", 20, 40, 18, 10},  // default size 18 x 10, offsets added
-      {u"sound_2", 50, 40, 30, 12},
-      {u"sound_4", 80, 40, 18, 10},
-      {u"textSpeed_3", 20, 70, 18, 10},
-      {u"textSpeed_5", 50, 70, 18, 10},
+      {u"sound_2", 50, 40, 30, 12},     {u"sound_4", 80, 40, 18, 10},
+      {u"textSpeed_3", 20, 70, 18, 10}, {u"textSpeed_5", 50, 70, 18, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::toUtf8(c.name));
@@ -201,8 +198,8 @@ TEST_F(SettingBoradTest, OddLayoutsFallBackAsTheBoardReadsThem) {
 
   EXPECT_EQ(board.MY_ID, u"SettingBorad[_image]");
   auto* wide = dynamic_cast<platform::Bitmap*>(spot(board, u"vol_03")->hitTestState().get());
-  EXPECT_EQ(wide->bitmapData()->width(), 0);   // no digits: never clickable
-  EXPECT_EQ(spot(board, u"e_1")->y(), 8);      // "8px" reads 8
+  EXPECT_EQ(wide->bitmapData()->width(), 0);  // no digits: never clickable
+  EXPECT_EQ(spot(board, u"e_1")->y(), 8);     // "8px" reads 8
   // Keys without a value and values without an option stamp at (0, 0).
   EXPECT_NE(traces.find("other:null:(x=0, y=0)"), std::string::npos) << traces;
   EXPECT_NE(traces.find("vol:null:(x=0, y=0)"), std::string::npos) << traces;
@@ -214,8 +211,8 @@ TEST_F(SettingBoradTest, OddLayoutsFallBackAsTheBoardReadsThem) {
     int storedValue;
   };
   const Case cases[] = {
-      {u"vol_03", u"vol", 3},               // stored as 3, but no option "3" to mark
-      {u"speed_fast_1", u"speed", 0},       // split at every "_": "fast" is no integer
+      {u"vol_03", u"vol", 3},          // stored as 3, but no option "3" to mark
+      {u"speed_fast_1", u"speed", 0},  // split at every "_": "fast" is no integer
       {u"e_1", u"e", 1},
   };
   for (const Case& c : cases) {

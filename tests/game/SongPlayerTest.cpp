@@ -11,11 +11,11 @@
 #include "tests/support/TraceLines.hpp"
 #include "tests/support/CaseNames.hpp"
 
+using platform::Mixer;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using platform::Mixer;
 
 namespace {
 const std::string p = "data/audio/p.ogg";
@@ -49,14 +49,11 @@ TEST_F(SongPlayerTest, NewTracesAndStartsAtStepFour) {
 TEST_F(SongPlayerTest, FirstTrackLoadsAndLoopsWithTheseTraces) {
   SongPlayer player;
   const auto lines = tracelines::messagesOf([&] { player.BGM(P); });
-  EXPECT_THAT(lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = )",
-                                 "|Sound|-------- change ----------",
-                                 "|sound|stopLoop", "|sound|soundStop",
-                                 "|sound|playSound : data/audio/p.ogg (prev sound:",
-                                 "|Sound|read sound [data/audio/p.ogg]",
-                                 "|sound|playLoop", "|sound|play",
-                                 "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey",
-                                 "|Sound|sound add Event"));
+  EXPECT_THAT(
+      lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = )", "|Sound|-------- change ----------",
+                         "|sound|stopLoop", "|sound|soundStop", "|sound|playSound : data/audio/p.ogg (prev sound:",
+                         "|Sound|read sound [data/audio/p.ogg]", "|sound|playLoop", "|sound|play",
+                         "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey", "|Sound|sound add Event"));
   ASSERT_NE(player._soundChannel, nullptr);
   EXPECT_TRUE(player._soundChannel->playing());
   EXPECT_TRUE(player._soundChannel->hasEventListener(u"soundComplete"));
@@ -71,10 +68,10 @@ TEST_F(SongPlayerTest, TheSamePathWhilePlayingStartsItOverOnTheOneChannel) {
   auto first = player._soundChannel;
   mix(2000);
   const auto lines = tracelines::messagesOf([&] { player.BGM(P); });
-  EXPECT_THAT(lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = data/audio/p.ogg)", "|sound|stopLoop",
-                                 "|sound|soundStop", "|Sound|sound remove Event", "|sound|playLoop", "|sound|play",
-                                 "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey",
-                                 "|Sound|sound add Event"));
+  EXPECT_THAT(
+      lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = data/audio/p.ogg)", "|sound|stopLoop",
+                         "|sound|soundStop", "|Sound|sound remove Event", "|sound|playLoop", "|sound|play",
+                         "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey", "|Sound|sound add Event"));
   auto second = player._soundChannel;
   ASSERT_NE(second, first);
   EXPECT_FALSE(first->playing());
@@ -137,10 +134,10 @@ TEST_F(SongPlayerTest, StopThenTheSamePathPlaysAgainFromItsStartWithoutALookup) 
   auto sound = player._sound;
 
   const auto lines = tracelines::messagesOf([&] { player.BGM(P); });
-  EXPECT_THAT(lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = data/audio/p.ogg)", "|sound|stopLoop",
-                                 "|sound|soundStop", "|Sound|sound remove Event", "|sound|playLoop", "|sound|play",
-                                 "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey",
-                                 "|Sound|sound add Event"));
+  EXPECT_THAT(
+      lines, ElementsAre("|sound|BGM:data/audio/p.ogg( now file is = data/audio/p.ogg)", "|sound|stopLoop",
+                         "|sound|soundStop", "|Sound|sound remove Event", "|sound|playLoop", "|sound|play",
+                         "|Sound|sound:[object Sound]", "|Sound|volume okey", "|Sound|okey", "|Sound|sound add Event"));
   EXPECT_EQ(player._sound, sound);
   EXPECT_EQ(Mixer::shared().playingVoices(), 1u);
   EXPECT_EQ(player._soundChannel->position(), 0);
@@ -226,9 +223,9 @@ TEST_P(SongPlayerVolume, StepsOutsideTheTableGiveSilenceWithoutAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SongPlayerVolume,
-                         ::testing::Values(VolumeCase{0, 0}, VolumeCase{1, 0.3}, VolumeCase{2, 0.5},
-                                           VolumeCase{3, 0.7}, VolumeCase{4, 1.0}, VolumeCase{5, 1.5},
-                                           VolumeCase{6, 0}, VolumeCase{-1, 0}, VolumeCase{1 << 30, 0}),
+                         ::testing::Values(VolumeCase{0, 0}, VolumeCase{1, 0.3}, VolumeCase{2, 0.5}, VolumeCase{3, 0.7},
+                                           VolumeCase{4, 1.0}, VolumeCase{5, 1.5}, VolumeCase{6, 0}, VolumeCase{-1, 0},
+                                           VolumeCase{1 << 30, 0}),
                          [](const auto& info) { return "Step" + casenames::number(info.param.index); });
 
 TEST_F(SongPlayerTest, AVolumeSetWhileStoppedIsUsedByTheNextPlayback) {

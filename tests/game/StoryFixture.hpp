@@ -65,7 +65,8 @@ class ClipLibrary : public platform::AssetLibrary {
 // A clip holding one opaque picture of the size.
 inline std::shared_ptr<platform::MovieClip> pictureClip(int width, int height, uint32_t color) {
   auto clip = std::make_shared<platform::MovieClip>();
-  clip->addChild(std::make_shared<platform::Bitmap>(std::make_shared<platform::BitmapData>(width, height, true, color)));
+  clip->addChild(
+      std::make_shared<platform::Bitmap>(std::make_shared<platform::BitmapData>(width, height, true, color)));
   return clip;
 }
 
@@ -163,12 +164,11 @@ class StoryFixture : public ::testing::Test {
   // The scenario engine as Main's init makes it: built, its picture effect
   // set, hidden, and known to Main.
   std::shared_ptr<MyEvent> makeEvent(const std::optional<String>& story, const Layout& layout = Layout()) {
-    event = std::make_shared<MyEvent>(main.get(), story, main->basic_width, main->basic_height, layout.image_x,
-                                      layout.image_y, layout.image_width, layout.image_height, layout.text_size,
-                                      layout.text_color, layout.text_x, layout.text_y, layout.text_width,
-                                      layout.text_height, layout.kazari_x, layout.kazari_y, layout.qst_max,
-                                      layout.qst_x, layout.qst_y, layout.qst_type, layout.qst_text_size,
-                                      layout.qst_text_color, layout.bar_x, layout.bar_y);
+    event = std::make_shared<MyEvent>(
+        main.get(), story, main->basic_width, main->basic_height, layout.image_x, layout.image_y, layout.image_width,
+        layout.image_height, layout.text_size, layout.text_color, layout.text_x, layout.text_y, layout.text_width,
+        layout.text_height, layout.kazari_x, layout.kazari_y, layout.qst_max, layout.qst_x, layout.qst_y,
+        layout.qst_type, layout.qst_text_size, layout.qst_text_color, layout.bar_x, layout.bar_y);
     event->myImage->setTrans();
     event->setVisible(false);
     main->myEvent = event;

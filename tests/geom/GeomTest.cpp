@@ -40,7 +40,7 @@ TEST(Matrix, TranslateThenScaleScalesTheTranslationToo) {
 }
 
 TEST(Matrix, ConcatAppliesTheOtherAfterThisOne) {
-  Matrix child(2, 0, 0, 2, 5, 0);   // scale 2, then move 5 right
+  Matrix child(2, 0, 0, 2, 5, 0);     // scale 2, then move 5 right
   Matrix parent(1, 0, 0, 1, 0, 100);  // move 100 down
   Matrix combined = child;
   combined.concat(parent);
@@ -94,9 +94,7 @@ TEST(Rectangle, EdgesContainmentUnionAndIntersection) {
   EXPECT_TRUE(Rectangle(0, 0, 0, 5).isEmpty());
 }
 
-TEST(Point, TextFormWritesWholeNumbersWithoutFraction) {
-  EXPECT_EQ(Point(1, 2.5).toString(), u"(x=1, y=2.5)");
-}
+TEST(Point, TextFormWritesWholeNumbersWithoutFraction) { EXPECT_EQ(Point(1, 2.5).toString(), u"(x=1, y=2.5)"); }
 
 TEST(ColorTransform, EightValuesInOrderWithDefaultsOneAndZero) {
   const ColorTransform identity;
@@ -132,12 +130,15 @@ TEST(ColorTransform, ConcatAppliesTheInnerTransformFirst) {
 }
 
 TEST(ColorTransform, ApplyRoundsAndClampsEachChannel) {
-  struct Case { ColorTransform transform; uint32_t in, out; };
+  struct Case {
+    ColorTransform transform;
+    uint32_t in, out;
+  };
   const Case cases[] = {
       {ColorTransform(), 0x12345678, 0x12345678},
-      {ColorTransform(1, 1, 1, 0), 0xFFFFFFFF, 0x00FFFFFF},              // transparent
+      {ColorTransform(1, 1, 1, 0), 0xFFFFFFFF, 0x00FFFFFF},                // transparent
       {ColorTransform(0, 0, 0, 1, 255, 0, 0, 0), 0xFF00FF00, 0xFFFF0000},  // all red
-      {ColorTransform(0.5, 0.5, 0.5, 1), 0xFF030303, 0xFF020202},         // 1.5 rounds to 2
+      {ColorTransform(0.5, 0.5, 0.5, 1), 0xFF030303, 0xFF020202},          // 1.5 rounds to 2
       {ColorTransform(1, 1, 1, 1, -300, 300, 0, 0), 0xFF808080, 0xFF00FF80},
   };
   for (const Case& c : cases) EXPECT_EQ(c.transform.apply(c.in), c.out) << std::hex << c.in;

@@ -30,7 +30,7 @@ struct DecodeCase {
   const char* name;
   int channels;
   long rate;
-  unsigned mask;  // which channels carry the tone
+  unsigned mask;                   // which channels carry the tone
   double expectLeft, expectRight;  // level of a 0.5 sine: 0.354
 };
 
@@ -52,15 +52,14 @@ TEST_P(DecodeTable, KeepsLengthAndLevelsAtTheMixerRate) {
   EXPECT_NEAR(level(samples, 1, mid / 2, mid), c.expectRight, 0.03);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, DecodeTable,
-    ::testing::Values(DecodeCase{"stereo44100", 2, 44100, 3, 0.354, 0.354},
-                      DecodeCase{"leftOnly", 2, 44100, 1, 0.354, 0.0},
-                      DecodeCase{"rightOnly48000", 2, 48000, 2, 0.0, 0.354},
-                      DecodeCase{"mono22050OnBothSides", 1, 22050, 1, 0.354, 0.354},
-                      // Vorbis order L C R: the right side is the third channel.
-                      DecodeCase{"threeChannelsRight", 3, 44100, 4, 0.0, 0.354}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, DecodeTable,
+                         ::testing::Values(DecodeCase{"stereo44100", 2, 44100, 3, 0.354, 0.354},
+                                           DecodeCase{"leftOnly", 2, 44100, 1, 0.354, 0.0},
+                                           DecodeCase{"rightOnly48000", 2, 48000, 2, 0.0, 0.354},
+                                           DecodeCase{"mono22050OnBothSides", 1, 22050, 1, 0.354, 0.354},
+                                           // Vorbis order L C R: the right side is the third channel.
+                                           DecodeCase{"threeChannelsRight", 3, 44100, 4, 0.0, 0.354}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LengthCase {
   long rate;

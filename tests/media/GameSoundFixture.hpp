@@ -30,8 +30,8 @@ class GameSounds : public OfflineMix {
     decoders.sound = [](const platform::Bytes& bytes) { return platform::Sound::fromBytes(bytes); };
     platform::setAssetDecoders(std::move(decoders));
     folder_ = std::filesystem::temp_directory_path() /
-              ("zarvo-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "-" + std::to_string(::getpid()));
+              ("zarvo-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     library_ = std::make_shared<platform::AssetLibrary>();
@@ -48,8 +48,8 @@ class GameSounds : public OfflineMix {
   // A SOUND entry under the id whose file holds the bytes.
   void addSound(const std::string& id, const platform::Bytes& bytes) {
     const std::filesystem::path file = folder_ / ("sound" + std::to_string(++files_) + ".ogg");
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     platform::AssetLibrary::Entry entry;
     entry.path = platform::fromUtf8(file.string());
     entry.type = u"SOUND";

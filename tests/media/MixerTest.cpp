@@ -154,14 +154,12 @@ TEST_P(Ramps, TheLevelMovesOverFiveMillisecondsThenHoldsTheNewLevelExactly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Ramps,
-                         ::testing::Values(RampCase{"fullToHalf", 1.0, 0.5, false},
-                                           RampCase{"halfToSilence", 0.5, 0, false},
-                                           RampCase{"fullToLoud", 1.0, 1.5, false},
-                                           RampCase{"loudToFull", 1.5, 1.0, false},
-                                           RampCase{"stopAtFull", 1.0, 0, true},
-                                           RampCase{"stopWhenLoud", 1.5, 0, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Ramps,
+    ::testing::Values(RampCase{"fullToHalf", 1.0, 0.5, false}, RampCase{"halfToSilence", 0.5, 0, false},
+                      RampCase{"fullToLoud", 1.0, 1.5, false}, RampCase{"loudToFull", 1.5, 1.0, false},
+                      RampCase{"stopAtFull", 1.0, 0, true}, RampCase{"stopWhenLoud", 1.5, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Mixing, ANewVolumeWithinARampRampsOnFromTheLevelHeard) {
   auto channel = constantSound(44100, 20000, 20000)->play();
@@ -213,17 +211,16 @@ TEST_P(Gains, AmplifyPanAndClipInsteadOfWrapping) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Gains,
-    ::testing::Values(GainCase{"step5Loud", 30000, 1.5, 0, 1, 32767, 32767},
-                      GainCase{"step5LoudNegative", -30000, 1.5, 0, 1, -32768, -32768},
-                      GainCase{"step5Fits", 20000, 1.5, 0, 1, 30000, 30000},
-                      GainCase{"step1", 10000, 0.3, 0, 1, 3000, 3000},
-                      GainCase{"mute", 10000, 0, 0, 1, 0, 0},
-                      GainCase{"twoVoicesSumThenClip", 20000, 1.0, 0, 2, 32767, 32767},
-                      GainCase{"panLeft", 10000, 1.0, -1, 1, 10000, 0},
-                      GainCase{"panHalfRight", 10000, 1.0, 0.5, 1, 5000, 10000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Gains,
+                         ::testing::Values(GainCase{"step5Loud", 30000, 1.5, 0, 1, 32767, 32767},
+                                           GainCase{"step5LoudNegative", -30000, 1.5, 0, 1, -32768, -32768},
+                                           GainCase{"step5Fits", 20000, 1.5, 0, 1, 30000, 30000},
+                                           GainCase{"step1", 10000, 0.3, 0, 1, 3000, 3000},
+                                           GainCase{"mute", 10000, 0, 0, 1, 0, 0},
+                                           GainCase{"twoVoicesSumThenClip", 20000, 1.0, 0, 2, 32767, 32767},
+                                           GainCase{"panLeft", 10000, 1.0, -1, 1, 10000, 0},
+                                           GainCase{"panHalfRight", 10000, 1.0, 0.5, 1, 5000, 10000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Mixing, StopSilencesForGoodAndSendsNoCompletion) {
   auto channel = countingSound(1000)->play();

@@ -52,7 +52,8 @@ inline std::shared_ptr<platform::Sound> constantSound(std::size_t frames, std::i
 // played from (and 0 means silence).
 inline std::shared_ptr<platform::Sound> countingSound(std::size_t frames) {
   std::vector<std::int16_t> interleaved(frames * 2);
-  for (std::size_t i = 0; i < frames; ++i) interleaved[2 * i] = interleaved[2 * i + 1] = static_cast<std::int16_t>(i + 1);
+  for (std::size_t i = 0; i < frames; ++i)
+    interleaved[2 * i] = interleaved[2 * i + 1] = static_cast<std::int16_t>(i + 1);
   return std::make_shared<platform::Sound>(std::make_shared<platform::SoundSamples>(interleaved));
 }
 

@@ -153,7 +153,7 @@ struct FadeCase {
   bool frontOpaque = true;
   int frontWidth = 37;
   bool clipped = false;
-  double scale = 1;               // of the sprite that holds both
+  double scale = 1;  // of the sprite that holds both
   bool smoothed = false;
   // Compared with the drawing without shortcuts, where cairo draws the
   // pictures as a filled rectangle (its edges between pixels) or smoothed.
@@ -243,11 +243,23 @@ TEST_P(BlendPixels, APictureCrossFadedOverAnotherAsByCairo) {
     change(c);
     cases.push_back(c);
   };
-  with("an odd width at an odd place", [](FadeCase& c) { c.width = c.frontWidth = 1; c.x = c.frontX = 60; });
-  with("snapped from between pixels", [](FadeCase& c) { c.x = c.frontX = 4.6; c.y = c.frontY = 2.7; });
-  with("hanging over the edges", [](FadeCase& c) { c.x = c.frontX = -9; c.y = c.frontY = 50; });
+  with("an odd width at an odd place", [](FadeCase& c) {
+    c.width = c.frontWidth = 1;
+    c.x = c.frontX = 60;
+  });
+  with("snapped from between pixels", [](FadeCase& c) {
+    c.x = c.frontX = 4.6;
+    c.y = c.frontY = 2.7;
+  });
+  with("hanging over the edges", [](FadeCase& c) {
+    c.x = c.frontX = -9;
+    c.y = c.frontY = 50;
+  });
   with("clipped", [](FadeCase& c) { c.clipped = true; });
-  with("clipped, hanging over the clip's edges", [](FadeCase& c) { c.clipped = true; c.x = c.frontX = 20; });
+  with("clipped, hanging over the clip's edges", [](FadeCase& c) {
+    c.clipped = true;
+    c.x = c.frontX = 20;
+  });
   with("the back faded too", [](FadeCase& c) { c.backAlpha = 200 / 255.0; });
   with("the front elsewhere", [](FadeCase& c) { c.frontX = 8; });
   with("the front narrower", [](FadeCase& c) { c.frontWidth = 30; });
@@ -266,10 +278,23 @@ TEST_P(BlendPixels, APictureCrossFadedOverAnotherAsByCairo) {
       c.alpha = alpha / 255.0;
     });
   }
-  with("scaled and clipped", [&](FadeCase& c) { scaled(c); c.clipped = true; });
-  with("scaled, hanging over the edges", [&](FadeCase& c) { scaled(c); c.x = c.frontX = -10; c.y = c.frontY = 20; });
-  with("scaled, the back faded too", [&](FadeCase& c) { scaled(c); c.backAlpha = 200 / 255.0; });
-  with("scaled, the front partly transparent", [&](FadeCase& c) { scaled(c); c.frontOpaque = false; });
+  with("scaled and clipped", [&](FadeCase& c) {
+    scaled(c);
+    c.clipped = true;
+  });
+  with("scaled, hanging over the edges", [&](FadeCase& c) {
+    scaled(c);
+    c.x = c.frontX = -10;
+    c.y = c.frontY = 20;
+  });
+  with("scaled, the back faded too", [&](FadeCase& c) {
+    scaled(c);
+    c.backAlpha = 200 / 255.0;
+  });
+  with("scaled, the front partly transparent", [&](FadeCase& c) {
+    scaled(c);
+    c.frontOpaque = false;
+  });
   with("scaled, edges between pixels", [&](FadeCase& c) {
     scaled(c);
     c.x = c.frontX = 5.1;

@@ -269,7 +269,7 @@ struct WindowSize {
 void PrintTo(const WindowSize& size, std::ostream* out) { *out << size.width << " x " << size.height; }
 
 std::vector<WindowSize> windowSizes() {
-  std::vector<WindowSize> sizes = {{1000, 700}, {600, 900}, {1111, 777}, {1280, 720},
+  std::vector<WindowSize> sizes = {{1000, 700}, {600, 900},  {1111, 777},  {1280, 720},
                                    {800, 600},  {1600, 900}, {1600, 1200}, {1920, 1080}};
   Random random(23);
   for (int i = 0; i < 4; ++i) sizes.push_back({whole(random, 320, 2000), whole(random, 240, 1300)});
@@ -334,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ExactFrames,
                          testing::Combine(testing::ValuesIn(sceneCases), testing::ValuesIn(windowSizes())),
                          [](const auto& info) {
                            const WindowSize size = std::get<1>(info.param);
-                           return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) +
-                                  "x" + std::to_string(size.height);
+                           return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) + "x" +
+                                  std::to_string(size.height);
                          });
 
 // A drawing into a picture that smooths every picture smooths the edges of

@@ -108,7 +108,7 @@ TEST(Renderer, AlphaReachesTheLeavesUnlessTheObjectIsALayer) {
     return target.getPixel32(1, 0);
   };
   expectNear(scene(BlendMode::NORMAL), 0xFF7F3FBF, 3);  // blue over (red over white), each at half
-  expectNear(scene(BlendMode::LAYER), 0xFF7F7FFF);       // blue at half over white
+  expectNear(scene(BlendMode::LAYER), 0xFF7F7FFF);      // blue at half over white
 }
 
 TEST(Renderer, BlendModes) {
@@ -118,9 +118,9 @@ TEST(Renderer, BlendModes) {
   };
   // A base of 0xFF806040 under an opaque 0xFF40A0C0.
   const std::vector<Case> cases = {
-      {BlendMode::NORMAL, 0xFF40A0C0},   {BlendMode::MULTIPLY, 0xFF203C30}, {BlendMode::SCREEN, 0xFFA0C4D0},
-      {BlendMode::ADD, 0xFFC0FFFF},      {BlendMode::DIFFERENCE, 0xFF404080}, {BlendMode::LIGHTEN, 0xFF80A0C0},
-      {BlendMode::DARKEN, 0xFF406040},   {BlendMode::ERASE, 0x00000000},    {BlendMode::ALPHA, 0xFF806040},
+      {BlendMode::NORMAL, 0xFF40A0C0}, {BlendMode::MULTIPLY, 0xFF203C30},   {BlendMode::SCREEN, 0xFFA0C4D0},
+      {BlendMode::ADD, 0xFFC0FFFF},    {BlendMode::DIFFERENCE, 0xFF404080}, {BlendMode::LIGHTEN, 0xFF80A0C0},
+      {BlendMode::DARKEN, 0xFF406040}, {BlendMode::ERASE, 0x00000000},      {BlendMode::ALPHA, 0xFF806040},
   };
   for (const Case& c : cases) {
     auto top = solid(1, 1, 0xFF40A0C0);

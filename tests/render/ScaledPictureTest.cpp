@@ -39,13 +39,13 @@ std::shared_ptr<BitmapData> pattern(int width, int height, bool clear, uint32_t 
 
 struct ScaledCase {
   const char* name;
-  int width, height;       // the picture
+  int width, height;  // the picture
   double scaleX, scaleY, x, y;
-  bool clear = false;      // the picture has clear and half-clear parts
-  double alpha = 1;        // faded
-  bool layer = false;      // drawn inside a layer (a group with an offset)
-  bool clipped = false;    // the drawing is clipped to a rectangle
-  bool smoothed = false;   // sampled between pixels, drawn again and again
+  bool clear = false;     // the picture has clear and half-clear parts
+  double alpha = 1;       // faded
+  bool layer = false;     // drawn inside a layer (a group with an offset)
+  bool clipped = false;   // the drawing is clipped to a rectangle
+  bool smoothed = false;  // sampled between pixels, drawn again and again
 };
 
 std::vector<uint8_t> drawn(const ScaledCase& c) {

@@ -229,15 +229,14 @@ TEST_P(DemoFromNothing, ShowsTheFramesOfAPlainRedrawAtEveryPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DemoFromNothing,
-                         testing::Values(std::make_pair(1000, 700), std::make_pair(600, 900),
-                                         std::make_pair(1111, 777), std::make_pair(1280, 720),
-                                         std::make_pair(1600, 900), std::make_pair(1920, 1080)),
+                         testing::Values(std::make_pair(1000, 700), std::make_pair(600, 900), std::make_pair(1111, 777),
+                                         std::make_pair(1280, 720), std::make_pair(1600, 900),
+                                         std::make_pair(1920, 1080)),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
-INSTANTIATE_TEST_SUITE_P(Windows, ShortcutFrames,
-                         testing::Values(std::make_pair(800, 600), std::make_pair(1920, 1080)),
+INSTANTIATE_TEST_SUITE_P(Windows, ShortcutFrames, testing::Values(std::make_pair(800, 600), std::make_pair(1920, 1080)),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });

@@ -19,8 +19,8 @@ struct FixtureRun {
 
 FixtureRun runFixture(const std::string& filter) {
   const auto folder = testsystem::makeTemporaryFolder("zarvo-skip-");
-  const int exitCode = testsystem::runProgram(ZARVO_SKIP_FIXTURE, {"--gtest_filter=" + filter}, folder,
-                                              folder / "out.txt", {});
+  const int exitCode =
+      testsystem::runProgram(ZARVO_SKIP_FIXTURE, {"--gtest_filter=" + filter}, folder, folder / "out.txt", {});
   std::ifstream file(folder / "out.txt");
   std::stringstream out;
   out << file.rdbuf();

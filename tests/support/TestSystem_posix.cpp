@@ -38,8 +38,8 @@ void limitAddressSpace(rlim_t bytes) {
 }
 
 int run(const std::string& program, const std::vector<std::string>& arguments,
-        const std::filesystem::path& workingFolder, const std::filesystem::path& out,
-        const std::filesystem::path& err, rlim_t addressSpace) {
+        const std::filesystem::path& workingFolder, const std::filesystem::path& out, const std::filesystem::path& err,
+        rlim_t addressSpace) {
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

@@ -64,11 +64,12 @@ HANDLE memoryJob(std::uint64_t bytes) {
 }
 
 int run(const std::string& program, const std::vector<std::string>& arguments,
-        const std::filesystem::path& workingFolder, const std::filesystem::path& out,
-        const std::filesystem::path& err, HANDLE job) {
+        const std::filesystem::path& workingFolder, const std::filesystem::path& out, const std::filesystem::path& err,
+        HANDLE job) {
   std::wstring commandLine = quotedArgument(std::filesystem::path(program).wstring());
   for (const auto& argument : arguments) {
-    commandLine += L" " + quotedArgument(std::filesystem::path(std::u8string(argument.begin(), argument.end())).wstring());
+    commandLine +=
+        L" " + quotedArgument(std::filesystem::path(std::u8string(argument.begin(), argument.end())).wstring());
   }
   HANDLE outFile = openOutput(out);
   HANDLE errFile = openOutput(err);

@@ -62,10 +62,10 @@ TEST_F(Layout, BreaksLinesAtLineFeedsAndCarriageReturns) {
       {u"ab", {{0, 2}}},
       {u"ab\ncd", {{0, 2}, {3, 5}}},
       {u"ab\rcd", {{0, 2}, {3, 5}}},
-      {u"ab\r\ncd", {{0, 2}, {4, 6}}},      // one break, not two
+      {u"ab\r\ncd", {{0, 2}, {4, 6}}},  // one break, not two
       {u"ab\n\rcd", {{0, 2}, {3, 3}, {4, 6}}},
       {u"ab\n\ncd", {{0, 2}, {3, 3}, {4, 6}}},
-      {u"ab\n", {{0, 2}, {3, 3}}},          // an empty last line
+      {u"ab\n", {{0, 2}, {3, 3}}},  // an empty last line
       {u"\n", {{0, 0}, {1, 1}}},
   };
   const TextFormat format = penFormat();
@@ -82,7 +82,7 @@ TEST_F(Layout, BreaksLinesAtLineFeedsAndCarriageReturns) {
 TEST_F(Layout, MeasuresLinesFromTheFontAndTheLeading) {
   TextFormat format = penFormat(24);
   const double line = lay(u"A", format).textHeight();
-  EXPECT_GT(line, 24);   // ascent and descent of the pen font at 24 points
+  EXPECT_GT(line, 24);  // ascent and descent of the pen font at 24 points
   EXPECT_LT(line, 40);
   EXPECT_DOUBLE_EQ(lay(u"A\nB\nC", format).textHeight(), 3 * line);
   EXPECT_DOUBLE_EQ(lay(u"", format).textHeight(), line);  // an empty text is one empty line
@@ -265,8 +265,7 @@ TEST_F(LayoutPixels, AGlyphBetweenPixelsLooksAsOnAWholePixel) {
     const unsigned char* data = cairo_image_surface_get_data(picture);
     for (int y = 0; y < 100; ++y)
       for (int x = 0; x < 200; ++x)
-        pixels[y * 200 + x] =
-            reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(picture))[x];
+        pixels[y * 200 + x] = reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(picture))[x];
     cairo_surface_destroy(picture);
     return pixels;
   };

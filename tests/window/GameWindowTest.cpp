@@ -72,9 +72,11 @@ TEST_F(GameWindow, AFullScreenStartShowsTheWholeStageScaledAndCentredAndClicksLa
   constexpr int firstShot = 200, shots = 40;
   {
     std::ofstream(game() / "resize.txt") << "150 resize " << screenWidth << " " << screenHeight << "\n";
-    std::string command = quoted(ZARVO_PLAY) + " --passes " + std::to_string(firstShot + shots) + " --script resize.txt";
+    std::string command =
+        quoted(ZARVO_PLAY) + " --passes " + std::to_string(firstShot + shots) + " --script resize.txt";
     for (int pass = firstShot; pass < firstShot + shots; ++pass) {
-      command += " --shot " + std::to_string(pass) + "=" + quoted((game() / ("shot" + std::to_string(pass) + ".png")).string());
+      command += " --shot " + std::to_string(pass) + "=" +
+                 quoted((game() / ("shot" + std::to_string(pass) + ".png")).string());
     }
     ASSERT_EQ(run(command + " > play.txt"), 0);
     ASSERT_NE(readText(game() / "play.txt").find("[SecneLoading_ok]"), std::string::npos);
@@ -82,7 +84,8 @@ TEST_F(GameWindow, AFullScreenStartShowsTheWholeStageScaledAndCentredAndClicksLa
   std::vector<std::vector<uint32_t>> expected;  // 0xRRGGBB, row by row
   for (int pass = firstShot; pass < firstShot + shots; ++pass) {
     const auto path = game() / ("shot" + std::to_string(pass) + ".png");
-    const auto frame = platform::BitmapData::fromBytes(platform::readFileBytes(path.string()).value_or(platform::Bytes()));
+    const auto frame =
+        platform::BitmapData::fromBytes(platform::readFileBytes(path.string()).value_or(platform::Bytes()));
     ASSERT_EQ(frame->width(), screenWidth);
     ASSERT_EQ(frame->height(), screenHeight);
     std::vector<uint32_t> pixels(size_t(screenWidth) * screenHeight);
@@ -138,9 +141,8 @@ TEST_F(GameWindow, AFullScreenStartShowsTheWholeStageScaledAndCentredAndClicksLa
 TEST_F(GameWindow, WithoutADisplayTheGameEndsWithAnError) {
   // No display, no driver asked for: SDL would fall back to drawing off
   // screen, and the game would run unseen for ever.
-  const int status =
-      run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 " +
-          quoted(std::string(ZARVO_BINARY_ROOT) + "app/zarvo") + " > out.txt 2> err.txt");
+  const int status = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 " +
+                         quoted(std::string(ZARVO_BINARY_ROOT) + "app/zarvo") + " > out.txt 2> err.txt");
   EXPECT_EQ(status, 255);  // the fatal error's exit code -1
   // The text is on standard error once, whether SDL's box fails or hands it
   // to a dialog program (zenity, kdialog) that cannot show it either.

@@ -49,8 +49,7 @@ size_t differencesFrom(Display* display, ::Window id, const platform::BitmapData
   if (!shown.empty()) {
     char text[160];
     std::snprintf(text, sizeof text, "first difference at (%zu, %zu): window 0x%06x, headless 0x%06x", first % width,
-                  first / width, shown[first],
-                  expected.getPixel32(int(first % width), int(first / width)) & 0xFFFFFF);
+                  first / width, shown[first], expected.getPixel32(int(first % width), int(first / width)) & 0xFFFFFF);
     *where = text;
   }
   return mismatches;

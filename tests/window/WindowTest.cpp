@@ -47,8 +47,9 @@ namespace {
 struct Recorder : Sprite {
   std::vector<std::string> log;
   void onFrame(Event&) { log.push_back("enterFrame"); }
-  void onResize(Event&) { log.push_back("resize " + std::to_string(stage()->stageWidth()) + "x" +
-                                        std::to_string(stage()->stageHeight())); }
+  void onResize(Event&) {
+    log.push_back("resize " + std::to_string(stage()->stageWidth()) + "x" + std::to_string(stage()->stageHeight()));
+  }
   void onFullScreen(FullScreenEvent& e) { log.push_back(std::string("fullScreen ") + (e.fullScreen ? "on" : "off")); }
   void onDown(MouseEvent& e) { log.push_back("mouseDown " + std::to_string(int(e.stageX))); }
   void advanceClip(double elapsedMs) override { log.push_back("clip " + std::to_string(int(elapsedMs))); }
@@ -99,8 +100,7 @@ TEST_F(HeadlessPasses, OutsideResizesAndFullScreenReachTheStage) {
   window->queueResize(100, 80);
   window->setFullscreen(true);
   application.runPass();
-  EXPECT_EQ(recorder->log,
-            (std::vector<std::string>{"resize 100x80", "fullScreen on", "clip 33", "enterFrame"}));
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"resize 100x80", "fullScreen on", "clip 33", "enterFrame"}));
   EXPECT_EQ(window->width(), 100);
   EXPECT_TRUE(window->fullscreen());
   EXPECT_TRUE(window->stage().fullScreen());

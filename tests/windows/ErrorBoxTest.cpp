@@ -62,14 +62,14 @@ TEST_P(ErrorBox, ShowsTheCaptionAndTextAsTheyAre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ErrorBox,
-    testing::Values(
-        BoxCase{"plain", "Error", "There is no asset library with an ID of \"loading\"", L"Error",
-                L"There is no asset library with an ID of \"loading\""},
-        BoxCase{"japaneseFileName", "Error", "Cannot load file: data/img/0/\xE6\xB8\xAF.pdat", L"Error",
-                L"Cannot load file: data/img/0/\x6E2F.pdat"},
-        BoxCase{"accentsAndSymbols", "Erreur \xC3\xA9t\xC3\xA9", "\xE2\x82\xAC 5 \xE2\x80\x94 \xF0\x9F\x8E\xB5",
-                L"Erreur \x00E9t\x00E9", L"\x20AC 5 \x2014 \xD83C\xDFB5"},
-        BoxCase{"invalidUtf8", "Error", "bad \xFF byte", L"Error", L"bad \xFFFD byte"}),
+    testing::Values(BoxCase{"plain", "Error", "There is no asset library with an ID of \"loading\"", L"Error",
+                            L"There is no asset library with an ID of \"loading\""},
+                    BoxCase{"japaneseFileName", "Error", "Cannot load file: data/img/0/\xE6\xB8\xAF.pdat", L"Error",
+                            L"Cannot load file: data/img/0/\x6E2F.pdat"},
+                    BoxCase{"accentsAndSymbols", "Erreur \xC3\xA9t\xC3\xA9",
+                            "\xE2\x82\xAC 5 \xE2\x80\x94 \xF0\x9F\x8E\xB5", L"Erreur \x00E9t\x00E9",
+                            L"\x20AC 5 \x2014 \xD83C\xDFB5"},
+                    BoxCase{"invalidUtf8", "Error", "bad \xFF byte", L"Error", L"bad \xFFFD byte"}),
     [](const testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
 }  // namespace

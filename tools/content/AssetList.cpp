@@ -50,8 +50,8 @@ std::string percentEncode(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '_' || c == '.';
+    const bool keep =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
     if (keep) {
       out += static_cast<char>(c);
     } else {
@@ -69,12 +69,22 @@ class Serializer {
  public:
   void value(const Json& v) {
     switch (v.type()) {
-      case Json::value_t::null: out_ += 'n'; break;
-      case Json::value_t::boolean: out_ += v.get<bool>() ? 't' : 'f'; break;
+      case Json::value_t::null:
+        out_ += 'n';
+        break;
+      case Json::value_t::boolean:
+        out_ += v.get<bool>() ? 't' : 'f';
+        break;
       case Json::value_t::number_integer:
-      case Json::value_t::number_unsigned: integer(v.get<long long>()); break;
-      case Json::value_t::number_float: number(v.get<double>()); break;
-      case Json::value_t::string: string(v.get<std::string>()); break;
+      case Json::value_t::number_unsigned:
+        integer(v.get<long long>());
+        break;
+      case Json::value_t::number_float:
+        number(v.get<double>());
+        break;
+      case Json::value_t::string:
+        string(v.get<std::string>());
+        break;
       case Json::value_t::array:
         out_ += 'a';
         for (const Json& item : v) value(item);
@@ -88,7 +98,9 @@ class Serializer {
         }
         out_ += 'g';
         break;
-      default: out_ += 'n'; break;
+      default:
+        out_ += 'n';
+        break;
     }
   }
   std::string take() { return std::move(out_); }

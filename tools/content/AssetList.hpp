@@ -29,8 +29,8 @@ struct AssetEntry {
 };
 
 enum class AssetListForm {
-  jsonArray,   // "assets" a JSON array; "version" 3 is written
-  serialized   // "assets" one string of serialized values; "version" 2
+  jsonArray,  // "assets" a JSON array; "version" 3 is written
+  serialized  // "assets" one string of serialized values; "version" 2
 };
 
 struct AssetManifest {

@@ -82,7 +82,7 @@ class ClipLibrary {
 // A library bundle: "library.json" naming the Animate library type and its
 // description, the description itself and the pictures it draws.
 struct Bundle {
-  std::string name;                     // the library's name, for "library.json"
+  std::string name;  // the library's name, for "library.json"
   std::string descriptionPath = "library.data";
   ClipLibrary library;
   std::vector<std::pair<std::string, Bytes>> pictures;  // bundle path, PNG bytes

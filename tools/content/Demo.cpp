@@ -97,7 +97,8 @@ class BuildCache {
     Bytes bytes = make();
     // A name of its own per writer: builds may share the folder.
     static std::atomic<unsigned> counter{0};
-    const fs::path partial = file.string() + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".part";
+    const fs::path partial =
+        file.string() + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".part";
     writeFile(partial, bytes);
     std::error_code failed;
     fs::rename(partial, file, failed);
@@ -150,8 +151,8 @@ bool endsWith(const std::string& text, const std::string& end) {
 // paths are relative to the source folder.
 Bytes authorFile(const fs::path& source, const Json& file, std::size_t set) {
   if (file.is_array()) {
-    if (set >= file.size()) throw std::runtime_error("pictures.json: " + file.dump() + " has no file for picture set " +
-                                                     std::to_string(set));
+    if (set >= file.size())
+      throw std::runtime_error("pictures.json: " + file.dump() + " has no file for picture set " + std::to_string(set));
     return readBytes(source / file[set].get<std::string>());
   }
   return readBytes(source / file.get<std::string>());
@@ -244,15 +245,14 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
         const bool jpeg = endsWith(name, ".jpg");
         const std::string recipe = std::string(builderVersion) + "|picture|" + name + "|" + std::to_string(set) + "|" +
                                    paletteText(setPalettes[set]) + "|" + templates.dump() + "|" + description->dump();
-        const Bytes bytes = description->contains("file")
-                                ? authorFile(source, (*description)["file"], set)
-                                : cache.get(recipe, [&] {
-                                    Picture picture = renderPicture(
-                                        *description, SceneContext{&setPalettes[set], &templates, static_cast<int>(set)});
-                                    return jpeg ? picture.jpeg(90) : picture.png();
-                                  });
-        const std::string path =
-            "data/img/" + std::to_string(set) + "/" + name + (jpeg || name.find('.') != std::string::npos ? "" : ".pdat");
+        const Bytes bytes =
+            description->contains("file") ? authorFile(source, (*description)["file"], set) : cache.get(recipe, [&] {
+              Picture picture =
+                  renderPicture(*description, SceneContext{&setPalettes[set], &templates, static_cast<int>(set)});
+              return jpeg ? picture.jpeg(90) : picture.png();
+            });
+        const std::string path = "data/img/" + std::to_string(set) + "/" + name +
+                                 (jpeg || name.find('.') != std::string::npos ? "" : ".pdat");
         std::lock_guard guard(lock);
         // The falling decoration is also read through the asset system.
         folder.picture(path, bytes, name == "rain" ? std::optional<std::string>("IMAGE") : std::nullopt);
@@ -311,13 +311,13 @@ DemoSummary buildDemo(const fs::path& source, const fs::path& output, const Demo
       track = Track::fromJson(description);
     }
     const float quality = static_cast<float>(description.value("quality", 0.3));
-    const std::string recipe = std::string(builderVersion) + "|sound|" + std::to_string(sampleRate) + "|" +
-                               description.dump();
+    const std::string recipe =
+        std::string(builderVersion) + "|sound|" + std::to_string(sampleRate) + "|" + description.dump();
     tasks.push_back([&, name, description, track, quality, recipe] {
       const Bytes bytes =
-          description.contains("file")
-              ? authorFile(source, description["file"], 0)
-              : cache.get(recipe, [&] { return encodeOggVorbis(renderTrack(track, sampleRate), 2, sampleRate, quality); });
+          description.contains("file") ? authorFile(source, description["file"], 0) : cache.get(recipe, [&] {
+            return encodeOggVorbis(renderTrack(track, sampleRate), 2, sampleRate, quality);
+          });
       std::lock_guard guard(lock);
       folder.sound("data/audio/" + name + ".ogg", bytes, track.loop ? "MUSIC" : "SOUND");
       ++summary.sounds;

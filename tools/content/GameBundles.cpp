@@ -46,9 +46,9 @@ FrameObject update(int id, int depth) {
 
 const std::vector<PictureRole>& pictureRoles() {
   static const std::vector<PictureRole> roles = {
-      {"loading/backdrop.png", 800, 600}, {"loading/label.png", 320, 48},  {"loading/track.png", 420, 18},
-      {"loading/fill.png", 412, 10},      {"loading/prompt.png", 40, 32},  {"loading/caption.png", 480, 56},
-      {"stage/frame.png", 800, 600},      {"quest/plate.png", 300, 44},    {"bar/fill.png", 520, 10},
+      {"loading/backdrop.png", 800, 600}, {"loading/label.png", 320, 48}, {"loading/track.png", 420, 18},
+      {"loading/fill.png", 412, 10},      {"loading/prompt.png", 40, 32}, {"loading/caption.png", 480, 56},
+      {"stage/frame.png", 800, 600},      {"quest/plate.png", 300, 44},   {"bar/fill.png", 520, 10},
       {"bar/back.png", 528, 18},
   };
   return roles;
@@ -161,8 +161,8 @@ Bundle gameStageBundle(const BundlePictures& pictures) {
   // A dark ground under the pictures, for the moment before the first one.
   const int ground = lib.addRectShape(0, 0, 800, 600, 0x14141C, 1);
   const int holder = lib.addSprite({ClipFrame{{}, {place(1, ground, 1, 0, 0, "ground")}}});
-  const int root = lib.addSprite(
-      {ClipFrame{{}, {place(1, holder, 1, 0, 0, "pictures"), place(2, frame, 2, 0, 0, "frame")}}});
+  const int root =
+      lib.addSprite({ClipFrame{{}, {place(1, holder, 1, 0, 0, "pictures"), place(2, frame, 2, 0, 0, "frame")}}});
   lib.setRoot(root);
   return bundle;
 }
@@ -171,8 +171,8 @@ Bundle questButtonBundle(const BundlePictures& pictures) {
   Bundle bundle = start("QuestButton", pictures, {"quest/plate.png"});
   ClipLibrary& lib = bundle.library;
   const int plate = lib.addBitmap("quest/plate.png");
-  lib.setRoot(lib.addSprite(
-      {ClipFrame{{}, {place(1, plate, 1, layout::plateOffsetX, layout::plateOffsetY, "plate")}}}));
+  lib.setRoot(
+      lib.addSprite({ClipFrame{{}, {place(1, plate, 1, layout::plateOffsetX, layout::plateOffsetY, "plate")}}}));
   return bundle;
 }
 
@@ -188,8 +188,8 @@ Bundle barBackBundle(const BundlePictures& pictures) {
   Bundle bundle = start("Bar_back", pictures, {"bar/back.png"});
   ClipLibrary& lib = bundle.library;
   const int back = lib.addBitmap("bar/back.png");
-  lib.setRoot(lib.addSprite(
-      {ClipFrame{{}, {place(1, back, 1, layout::barBackOffset, layout::barBackOffset, "track")}}}));
+  lib.setRoot(
+      lib.addSprite({ClipFrame{{}, {place(1, back, 1, layout::barBackOffset, layout::barBackOffset, "track")}}}));
   return bundle;
 }
 

@@ -428,9 +428,9 @@ std::vector<Finding> checkBoard(const std::string& bytes, const std::string& fil
 }
 
 const std::vector<std::string>& fixedPictureFiles() {
-  static const std::vector<std::string> files{"title.jpg",       "title_str.pdat", "start.pdat",
-                                              "back.pdat",       "rain.pdat",      "goodend.pdat",
-                                              "goodend_str.pdat", "badend.pdat",   "badend_str.pdat"};
+  static const std::vector<std::string> files{"title.jpg",        "title_str.pdat", "start.pdat",
+                                              "back.pdat",        "rain.pdat",      "goodend.pdat",
+                                              "goodend_str.pdat", "badend.pdat",    "badend_str.pdat"};
   return files;
 }
 
@@ -444,7 +444,8 @@ std::vector<Finding> checkFixedNames(const GameNames& names, const std::string& 
                           "no picture \"" + name + "\", which the game shows in every picture set"});
     }
   }
-  for (const char* board : {"settingBord.png", "settingChoice.png", "settingBord_image.png", "settingChoice_image.png"}) {
+  for (const char* board :
+       {"settingBord.png", "settingChoice.png", "settingBord_image.png", "settingChoice_image.png"}) {
     if (!names.boards.contains(board))
       findings.push_back({Finding::Kind::error, picturesFile, 1,
                           std::string("no board picture \"") + board + "\", which the settings boards show"});

@@ -143,7 +143,8 @@ void svgPath(cairo_t* cr, const std::string& d) {
         cairo_curve_to(cr, a, b, c2, d2, x, y);
         break;
       }
-      default: throw std::runtime_error(std::string("unknown path command ") + command);
+      default:
+        throw std::runtime_error(std::string("unknown path command ") + command);
     }
     if (!in) throw std::runtime_error("bad path: " + d);
   }
@@ -228,7 +229,8 @@ void drawHills(cairo_t* cr, const Json& op, const SceneContext& context, double 
   cairo_move_to(cr, x0, height);
   for (double x = x0; x <= x1 + 0.1; x += 4) {
     const double t = x / width * 2 * M_PI * waves;
-    const double y = base - amp * (0.6 * std::sin(t + p1) + 0.3 * std::sin(2.3 * t + p2) + 0.1 * std::sin(5.1 * t + p3));
+    const double y =
+        base - amp * (0.6 * std::sin(t + p1) + 0.3 * std::sin(2.3 * t + p2) + 0.1 * std::sin(5.1 * t + p3));
     cairo_line_to(cr, x, y);
   }
   cairo_line_to(cr, x1, height);

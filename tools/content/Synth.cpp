@@ -55,8 +55,8 @@ double releaseOf(const std::string& instrument) {
   return 0.35;  // piano
 }
 
-void renderAdditive(std::vector<float>& out, const Note& note, const std::vector<Partial>& partials,
-                    double attack, double release, bool sustain, double vibrato, int rate) {
+void renderAdditive(std::vector<float>& out, const Note& note, const std::vector<Partial>& partials, double attack,
+                    double release, bool sustain, double vibrato, int rate) {
   const long begin = static_cast<long>(note.start * rate);
   const long noteEnd = static_cast<long>((note.start + note.length) * rate);
   const long end = std::min<long>(static_cast<long>(out.size()), noteEnd + static_cast<long>(release * rate));
@@ -116,16 +116,16 @@ void renderNote(std::vector<float>& out, const std::string& instrument, const No
     return renderAdditive(out, note, partials, 0.35, releaseOf(instrument), true, 0.002, rate);
   }
   if (instrument == "bass") {
-    return renderAdditive(out, note, {{1, 0.8, 1.5}, {2, 0.35, 3}, {3, 0.12, 5}}, 0.01, releaseOf(instrument),
-                          false, 0, rate);
+    return renderAdditive(out, note, {{1, 0.8, 1.5}, {2, 0.35, 3}, {3, 0.12, 5}}, 0.01, releaseOf(instrument), false, 0,
+                          rate);
   }
   if (instrument == "bell") {
-    return renderAdditive(out, note, {{1, 0.6, 1.2}, {2.76, 0.3, 2.2}, {5.4, 0.15, 3.5}, {8.93, 0.08, 5}},
-                          0.002, releaseOf(instrument), false, 0, rate);
+    return renderAdditive(out, note, {{1, 0.6, 1.2}, {2.76, 0.3, 2.2}, {5.4, 0.15, 3.5}, {8.93, 0.08, 5}}, 0.002,
+                          releaseOf(instrument), false, 0, rate);
   }
   if (instrument == "flute") {
-    return renderAdditive(out, note, {{1, 0.7, 0.2}, {2, 0.15, 0.5}, {3, 0.06, 0.8}}, 0.07,
-                          releaseOf(instrument), true, 0.004, rate);
+    return renderAdditive(out, note, {{1, 0.7, 0.2}, {2, 0.15, 0.5}, {3, 0.06, 0.8}}, 0.07, releaseOf(instrument), true,
+                          0.004, rate);
   }
   if (instrument == "piano") {
     std::vector<Partial> partials;
@@ -136,7 +136,7 @@ void renderNote(std::vector<float>& out, const std::string& instrument, const No
 }
 
 std::vector<std::pair<std::vector<double>, std::pair<double, double>>> parseScore(const std::string& notes,
-                                                                                   double octave) {
+                                                                                  double octave) {
   // (frequencies, (beats, velocity)); no frequency: a rest
   std::vector<std::pair<std::vector<double>, std::pair<double, double>>> out;
   std::istringstream stream(notes);

@@ -20,7 +20,7 @@ namespace content {
 struct Voice {
   std::string instrument = "piano";
   double volume = 0.5;
-  double pan = 0;  // -1 left .. 1 right
+  double pan = 0;     // -1 left .. 1 right
   double octave = 0;  // shift in octaves
   std::string notes;
 };
@@ -30,7 +30,7 @@ struct Track {
   double beats = 0;    // length in beats; 0: the longest voice
   double reverb = 0.2;
   bool loop = false;
-  double tail = 1.5;   // seconds of decay kept after a non-looping sound
+  double tail = 1.5;  // seconds of decay kept after a non-looping sound
   std::vector<Voice> voices;
 
   static Track fromJson(const nlohmann::ordered_json& description);

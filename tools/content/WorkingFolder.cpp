@@ -1,6 +1,5 @@
 #include "tools/content/WorkingFolder.hpp"
 
-
 #include "tools/content/GameBundles.hpp"
 #include "tools/content/Ogg.hpp"
 #include "tools/content/Picture.hpp"
@@ -82,17 +81,16 @@ std::string defaultInformation() {
 void writeMinimalGame(WorkingFolder& folder, const MinimalGame& game) {
   folder.text("data/zarvo.dat", game.information.empty() ? defaultInformation() : game.information);
   folder.text("data/all.dat", game.story.empty() ? defaultMinimalStory() : game.story);
-  folder.text("data/settingBord.dat",
-              R"({"sound":{"0":{"x":10,"y":10},"4":{"x":40,"y":10},"5":{"x":70,"y":10}},)"
-              R"("textSpeed":{"1":{"x":10,"y":40},"3":{"x":40,"y":40}}})");
+  folder.text("data/settingBord.dat", R"({"sound":{"0":{"x":10,"y":10},"4":{"x":40,"y":10},"5":{"x":70,"y":10}},)"
+                                      R"("textSpeed":{"1":{"x":10,"y":40},"3":{"x":40,"y":40}}})");
   folder.text("data/settingBord_image.dat", R"({"e":{"0":{"x":10,"y":10},"1":{"x":40,"y":10}}})");
   folder.picture("data/settingBord.png", solidPng(120, 60, 0xFFEEEEDD));
   folder.picture("data/settingChoice.png", solidPng(18, 10, 0xFFCC3333));
   folder.picture("data/settingBord_image.png", solidPng(120, 30, 0xFFDDEEEE));
   folder.picture("data/settingChoice_image.png", solidPng(18, 10, 0xFF3333CC));
   const int s = game.pictureSize;
-  const char* names[] = {"title_str", "start", "goodend", "goodend_str", "badend", "badend_str", "back", "scene",
-                         "scene2"};
+  const char* names[] = {"title_str",  "start", "goodend", "goodend_str", "badend",
+                         "badend_str", "back",  "scene",   "scene2"};
   for (int set = 0; set < 2; ++set) {
     const std::string dir = "data/img/" + std::to_string(set) + "/";
     std::uint32_t color = set == 0 ? 0xFF884422u : 0xFF224488u;

@@ -30,8 +30,12 @@ constexpr std::uint32_t dosDate = ((2026u - 1980u) << 9) | (1u << 5) | 1u;
 }  // namespace
 
 std::vector<ZipEntryForm> ZipEntryForm::all() {
-  return {stored(), deflated(), storedWithDescriptor(true), storedWithDescriptor(false),
-          deflatedWithDescriptor(true), deflatedWithDescriptor(false)};
+  return {stored(),
+          deflated(),
+          storedWithDescriptor(true),
+          storedWithDescriptor(false),
+          deflatedWithDescriptor(true),
+          deflatedWithDescriptor(false)};
 }
 
 std::string ZipEntryForm::name() const {

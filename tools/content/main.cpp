@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const content::DemoSummary summary = content::buildDemo(paths[0], paths[1], options);
     for (const std::string& warning : summary.warnings) std::fprintf(stderr, "zarvo-content: %s\n", warning.c_str());
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("zarvo-content: %s: %d texts, %d pictures, %d sounds, %d bundles in %.1f s\n", paths[1].c_str(),
                 summary.texts, summary.pictures, summary.sounds, summary.bundles, seconds);
     return 0;

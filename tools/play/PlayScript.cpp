@@ -16,7 +16,8 @@ PlayScript PlayScript::parse(const std::string& text) {
     PlayEvent event;
     if (!(words >> pass)) {
       std::string rest;
-      if (std::istringstream(line) >> rest) throw std::runtime_error("script line " + std::to_string(lineNumber) + ": no pass number");
+      if (std::istringstream(line) >> rest)
+        throw std::runtime_error("script line " + std::to_string(lineNumber) + ": no pass number");
       continue;  // blank or comment only
     }
     auto fail = [&](const std::string& why) {

@@ -15,8 +15,9 @@ std::shared_ptr<BitmapData> patternPicture(int width, int height) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const uint32_t alpha = x < width / 2 ? 0xFF : 0x80 + (y % 64);
-      picture->setPixel32(x, y, (alpha << 24) | (uint32_t(x * 255 / width) << 16) | (uint32_t(y * 255 / height) << 8) |
-                                    uint32_t((x ^ y) & 0xFF));
+      picture->setPixel32(x, y,
+                          (alpha << 24) | (uint32_t(x * 255 / width) << 16) | (uint32_t(y * 255 / height) << 8) |
+                              uint32_t((x ^ y) & 0xFF));
     }
   }
   return picture;
