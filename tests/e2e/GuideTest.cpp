@@ -217,8 +217,10 @@ TEST_F(GuideTest, TheSampleStoryErrorIsWhatTheBuilderSays) {
   ASSERT_FALSE(sample.empty());
   sample.pop_back();  // the line feed
   std::string err = buildRefused();
-  // The builder names the file as the system writes paths.
+  // The builder names the file as the system writes paths, and its lines end
+  // as the system ends them.
   std::replace(err.begin(), err.end(), '\\', '/');
+  std::erase(err, '\r');
   EXPECT_NE(err.find("/" + sample + "\n"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;  // the error and "nothing built"
 }

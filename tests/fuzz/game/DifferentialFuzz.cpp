@@ -83,8 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string information =
       zero == std::string_view::npos ? fixtureInformation : std::string(input.substr(0, zero));
   const std::string story(zero == std::string_view::npos ? input : input.substr(zero + 1));
-  // A byte-order mark is left to the readers' own tests.
-  if (information.starts_with("\xEF\xBB\xBF") || story.starts_with("\xEF\xBB\xBF")) return 0;
   if (!smallStage(information)) return 0;
 
   const auto informationFindings = content::checkInformation(information, "zarvo.dat");
