@@ -110,8 +110,9 @@ function(zarvo_test name)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # The same compiler's other false warnings inside std::string (copies out
     # of the bounds of a short string), which the precompiled headers bring
-    # out in a few test programs.
-    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+    # out in a few test programs. Which programs they hit depends on the
+    # length of the source folder's path, so all of them are off.
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
   endif()
   # The library headers compiled once, with zarvo_test_main.
   target_precompile_headers(${name} REUSE_FROM zarvo_test_main)
