@@ -89,13 +89,13 @@ function(zarvo_platform_library area)
   endforeach()
 endfunction()
 
-# zarvo_test(<name> SOURCES <files>... [LIBS <targets>...])
+# zarvo_test(<name> SOURCES <files>... [LIBS <targets>...] [COST <n>])
 # one GoogleTest executable, its cases registered with CTest, each case a test
 # of its own. Cross-built, the program is one test: under an emulator every
 # start of a program costs far more than the cases themselves, and the
 # program's output still names each failing case.
 function(zarvo_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # main comes from zarvo_test_main (tests/support/TestMain.cpp).
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarvo_test_main zarvo_test_support GTest::gtest GTest::gmock)
@@ -119,13 +119,21 @@ function(zarvo_test name)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    # COST starts a program's cases before the rest: a fresh clone has no
+    # record of how long each test takes, and CTest otherwise starts them in
+    # the order they are declared, which leaves the longest ones (drawing the
+    # whole demo at large sizes) to run alone at the end of the suite.
+    set(properties)
+    if(ARG_COST)
+      set(properties PROPERTIES COST ${ARG_COST})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${properties})
   endif()
 endfunction()
 
 # zarvo_bench(<name> SOURCES <files>... [LIBS <targets>...])
 function(zarvo_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zarvo_test_support benchmark::benchmark benchmark::benchmark_main)
 endfunction()
