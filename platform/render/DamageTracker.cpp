@@ -34,9 +34,9 @@ uint64_t treeStamp(const DisplayObject& object, int depth) {
   uint64_t stamp = DisplayChanges::combine(object.serial(), object.orderStamp());
   stamp = combineMatrix(stamp, object.localMatrix());
   stamp = combineColorTransform(stamp, object.colorTransform());
-  for (uint64_t v : {uint64_t(object.visible()), uint64_t(object.isMask()), bitsOf(object.alpha()),
-                     uint64_t(object.blendMode()), object.filtersStamp(), object.drawnContentStamp(),
-                     uint64_t(reinterpret_cast<uintptr_t>(object.mask()))}) {
+  for (uint64_t v :
+       {uint64_t(object.visible()), uint64_t(object.isMask()), bitsOf(object.alpha()), uint64_t(object.blendMode()),
+        object.filtersStamp(), object.drawnContentStamp(), uint64_t(reinterpret_cast<uintptr_t>(object.mask()))}) {
     stamp = DisplayChanges::combine(stamp, v);
   }
   if (depth < maxDepth) {
@@ -100,9 +100,9 @@ struct DamageTracker::Walk {
       Drawn layer;
       const Rectangle bounds = object.boundsUnder(matrix);
       const double reach = filterReach(object.filters());
-      layer.wholeStage = !pixelsOf(Rectangle(bounds.x - reach, bounds.y - reach, bounds.width + 2 * reach,
-                                             bounds.height + 2 * reach),
-                                   layer.extents);
+      layer.wholeStage =
+          !pixelsOf(Rectangle(bounds.x - reach, bounds.y - reach, bounds.width + 2 * reach, bounds.height + 2 * reach),
+                    layer.extents);
       layer.matrix = matrix;
       layer.colorTransform = colorTransform;
       uint64_t stamp = DisplayChanges::combine(path, uint64_t(blendMode));
@@ -154,9 +154,8 @@ void DamageTracker::note(uint64_t key, const Drawn& now, Walk& walk) {
     kept.extents = unite(kept.extents, now.extents);
     kept.exact = kept.exact && now.exact;
     kept.stamp = DisplayChanges::combine(kept.stamp, now.stamp);
-  } else if (kept.stamp != now.stamp || !(kept.matrix == now.matrix) ||
-             !(kept.colorTransform == now.colorTransform) || !(kept.extents == now.extents) ||
-             kept.wholeStage != now.wholeStage) {
+  } else if (kept.stamp != now.stamp || !(kept.matrix == now.matrix) || !(kept.colorTransform == now.colorTransform) ||
+             !(kept.extents == now.extents) || kept.wholeStage != now.wholeStage) {
     walk.add(kept);
     walk.add(now);
     kept = now;
