@@ -11,8 +11,8 @@
 // Where the only GL is a software one (llvmpipe and its kin: a server, a
 // virtual machine, a remote desktop), compositing a texture costs far more
 // than the frame itself, so the frame is copied into the window's own
-// surface instead, and only the rectangles that differ from what the window
-// already shows are copied and sent. "--window-type=opengl" keeps the
+// surface instead, and only the part of the frame the renderer drew again
+// is copied and sent. "--window-type=opengl" keeps the
 // accelerated renderer whatever the GL, and "--window-type=software" (or
 // "--window-hardware=false") always uses the window surface.
 //
@@ -41,7 +41,7 @@ class SdlWindow : public Window {
 
  protected:
   void pollEvents() override;
-  void present(const BitmapData& frame) override;
+  void present(const BitmapData& frame, const PixelBox& changed) override;
   void presentAgain() override;
   std::pair<int, int> applySize(int width, int height) override;
   void applyFullscreen(bool fullscreen) override;
@@ -55,17 +55,17 @@ class SdlWindow : public Window {
   std::pair<int, int> pixelSize() const;
   // From window coordinates to pixels (they differ on high-DPI screens).
   double pixelsPerPoint() const;
-  void presentWithRenderer(const BitmapData& frame);
+  void presentWithRenderer(const BitmapData& frame, const PixelBox& changed);
   void showTexture();
-  void presentOnSurface(const BitmapData& frame);
+  void presentOnSurface(const BitmapData& frame, const PixelBox& changed);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0;
   int textureHeight_ = 0;
-  // The window surface holds the last frame as sent, so a new frame is
-  // compared with it; false once SDL may have made a new surface.
+  // The window surface holds the last frame as sent, so only what changed
+  // in a new frame is copied; false once SDL may have made a new surface.
   bool surfaceHoldsFrame_ = false;
 };
 

@@ -158,16 +158,25 @@ const BitmapData& Window::renderFrame() {
   // Drawing the frame changes pixels too: the count after it is the one the
   // frame shows.
   drawnChanges_ = DisplayChanges::count();
-  ++framesDrawn_;
+  const PixelBox& drawn = renderer_.drawnArea();
+  if (!drawn.empty()) {
+    ++framesDrawn_;
+    unpresented_ = unpresented_.empty()
+                       ? drawn
+                       : PixelBox{std::min(unpresented_.x0, drawn.x0), std::min(unpresented_.y0, drawn.y0),
+                                  std::max(unpresented_.x1, drawn.x1), std::max(unpresented_.y1, drawn.y1)};
+  }
   return frame;
 }
 
 void Window::drawFrame() {
   if (!lastFrame() || DisplayChanges::count() != drawnChanges_) renderFrame();
-  if (framesPresented_ != framesDrawn_) {
-    framesPresented_ = framesDrawn_;
+  if (!unpresented_.empty()) {
+    const PixelBox changed = unpresented_;
+    unpresented_ = {};
     presentAgain_ = false;
-    present(*lastFrame());
+    pixelsPresented_ += changed.area();
+    present(*lastFrame(), changed);
   } else if (presentAgain_) {
     presentAgain_ = false;
     presentAgain();

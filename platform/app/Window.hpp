@@ -11,7 +11,8 @@
 //   draw       the stage is drawn and presented (SdlWindow; HeadlessWindow
 //              only when drawing every pass was asked for), but only when
 //              something it shows changed since the frame last drawn
-//              (DisplayChanges); otherwise the pass draws and shows nothing
+//              (DisplayChanges), and then only the part that changed
+//              (Renderer.hpp); otherwise the pass draws and shows nothing
 //
 // Sizes: the stage always has the size the window really has. resize() is
 // the program's own change and takes effect at once, stage included, without
@@ -82,14 +83,21 @@ class Window {
   const BitmapData& renderFrame();
   // The frame last drawn, or null before the first.
   const std::shared_ptr<BitmapData>& lastFrame() const { return renderer_.frame(); }
-  // How many frames have been drawn so far.
+  // How many frames have been drawn so far (a pass that found nothing to
+  // draw again draws none).
   long long framesDrawn() const { return framesDrawn_; }
+  // What the renderer has drawn so far and what went to the screen, in
+  // pixels: a pass in which nothing changed adds to neither.
+  long long pixelsDrawn() const { return renderer_.pixelsDrawn(); }
+  long long pixelsPresented() const { return pixelsPresented_; }
 
  protected:
-  // Backends: fetch outside events into the queue; show a newly drawn frame;
-  // make the real window take a size or full-screen state.
+  // Backends: fetch outside events into the queue; show a newly drawn frame,
+  // of which only `changed` differs from the frame presented before (unless
+  // the backend lost that); make the real window take a size or full-screen
+  // state.
   virtual void pollEvents() {}
-  virtual void present(const BitmapData& /*frame*/) {}
+  virtual void present(const BitmapData& /*frame*/, const PixelBox& /*changed*/) {}
   // Shows the frame last presented once more (the window was uncovered).
   virtual void presentAgain() {}
   virtual bool drawsEveryPass() const { return true; }
@@ -122,7 +130,8 @@ class Window {
   bool fullscreen_;
   std::deque<Input> queue_;
   long long framesDrawn_ = 0;
-  long long framesPresented_ = 0;
+  PixelBox unpresented_;  // drawn since the last present
+  long long pixelsPresented_ = 0;
   uint64_t drawnChanges_ = 0;  // the display-change count the last frame shows
   bool presentAgain_ = false;
 };

@@ -69,6 +69,12 @@ Matrix placement(PixelSnapping snapping, const Matrix& m) {
 }
 }  // namespace
 
+bool Bitmap::drawsExactlyUnderPixelClip(const Matrix& toTarget) const {
+  const Matrix m = placement(pixelSnapping_, toTarget);
+  const auto whole = [](double v) { return std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e9; };
+  return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && whole(m.tx) && whole(m.ty);
+}
+
 void Bitmap::drawContent(const RenderState& state) const {
   if (!bitmapData_ || bitmapData_->width() == 0 || bitmapData_->height() == 0) return;
   cairo_t* cairo = state.cairo;

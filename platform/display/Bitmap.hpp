@@ -20,12 +20,22 @@ class Bitmap : public DisplayObject {
 
   const std::shared_ptr<BitmapData>& bitmapData() const { return bitmapData_; }
   void setBitmapData(std::shared_ptr<BitmapData> bitmapData) {
-    DisplayChanges::assign(bitmapData_, std::move(bitmapData));
+    if (bitmapData == bitmapData_) return;
+    bitmapData_ = std::move(bitmapData);
+    contentChanged();
   }
   bool smoothing() const { return smoothing_; }
-  void setSmoothing(bool value) { DisplayChanges::assign(smoothing_, value); }
+  void setSmoothing(bool value) {
+    if (value == smoothing_) return;
+    smoothing_ = value;
+    contentChanged();
+  }
   PixelSnapping pixelSnapping() const { return pixelSnapping_; }
-  void setPixelSnapping(PixelSnapping value) { DisplayChanges::assign(pixelSnapping_, value); }
+  void setPixelSnapping(PixelSnapping value) {
+    if (value == pixelSnapping_) return;
+    pixelSnapping_ = value;
+    contentChanged();
+  }
 
   void drawContent(const RenderState& state) const override;
   // An opaque picture under another of the same size at the same place,
@@ -37,6 +47,13 @@ class Bitmap : public DisplayObject {
                       const Rectangle& area) const override;
   bool hitTestContent(double x, double y) const override { return contentBounds().contains(x, y); }
   bool drawsWithinBounds() const override { return true; }
+  // The picture's own stamp changes with its pixels, wherever it is shown.
+  uint64_t drawnContentStamp() const override {
+    return DisplayChanges::combine(DisplayObject::drawnContentStamp(), bitmapData_ ? bitmapData_->changeStamp() : 0);
+  }
+  double drawReach() const override { return 0; }
+  // Laid on whole pixels without scaling, every pixel is found on its own.
+  bool drawsExactlyUnderPixelClip(const Matrix& toTarget) const override;
 
  private:
   std::shared_ptr<BitmapData> bitmapData_;

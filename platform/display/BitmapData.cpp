@@ -185,7 +185,7 @@ uint32_t* BitmapData::row(int y) const {
 void BitmapData::markChanged() {
   cairo_surface_mark_dirty(surface_);
   ++version_;
-  DisplayChanges::mark();
+  changeStamp_ = DisplayChanges::newStamp();
 }
 
 namespace {

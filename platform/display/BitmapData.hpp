@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/core/Bytes.hpp"
+#include "platform/display/DisplayChanges.hpp"
 #include "platform/display/BlendMode.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
@@ -87,6 +88,10 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   void markChanged();
   // Grows at every change, so drawings can keep derived pictures.
   uint64_t version() const { return version_; }
+  // Changes with every change too, and is never the same for two pictures
+  // (DisplayChanges::newStamp): what shows the picture sees a change even
+  // when it is given another one.
+  uint64_t changeStamp() const { return changeStamp_; }
 
   // Whether every pixel is fully opaque (known until the next change).
   bool isOpaque() const;
@@ -142,6 +147,7 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   bool transparent_ = true;
   cairo_surface_t* surface_ = nullptr;
   uint64_t version_ = 0;
+  uint64_t changeStamp_ = DisplayChanges::newStamp();
   mutable std::optional<uint32_t> pendingFill_;  // premultiplied
 
   mutable uint64_t opaqueVersion_ = ~0ULL;

@@ -49,13 +49,13 @@ void DisplayObject::setRotation(double degrees) {
   double r = std::fmod(degrees, 360.0);
   if (r > 180) r -= 360;
   if (r < -180) r += 360;
-  DisplayChanges::assign(rotation_, r);
+  DisplayChanges::assignSeen(rotation_, r);
 }
 
-void DisplayObject::setAlpha(double value) { DisplayChanges::assign(alpha_, std::clamp(value, 0.0, 1.0)); }
+void DisplayObject::setAlpha(double value) { DisplayChanges::assignSeen(alpha_, std::clamp(value, 0.0, 1.0)); }
 
 void DisplayObject::setColorTransform(const ColorTransform& colorTransform) {
-  DisplayChanges::assign(colorTransform_, colorTransform);
+  DisplayChanges::assignSeen(colorTransform_, colorTransform);
   setAlpha(colorTransform.alphaMultiplier);
 }
 
@@ -64,7 +64,7 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
   if (mask_) --mask_->maskUsers_;
   mask_ = std::move(mask);
   if (mask_) ++mask_->maskUsers_;
-  DisplayChanges::mark();
+  DisplayChanges::markSeen();
 }
 
 Matrix DisplayObject::localMatrix() const {
@@ -82,11 +82,11 @@ Matrix DisplayObject::localMatrix() const {
 void DisplayObject::setLocalMatrix(const Matrix& m) {
   double scaleY = std::sqrt(m.c * m.c + m.d * m.d);
   if (m.a * m.d - m.b * m.c < 0) scaleY = -scaleY;
-  DisplayChanges::assign(x_, m.tx);
-  DisplayChanges::assign(y_, m.ty);
-  DisplayChanges::assign(scaleX_, std::sqrt(m.a * m.a + m.b * m.b));
-  DisplayChanges::assign(scaleY_, scaleY);
-  DisplayChanges::assign(rotation_, (m.a == 0 && m.b == 0) ? 0 : std::atan2(m.b, m.a) * 180.0 / std::numbers::pi);
+  DisplayChanges::assignSeen(x_, m.tx);
+  DisplayChanges::assignSeen(y_, m.ty);
+  DisplayChanges::assignSeen(scaleX_, std::sqrt(m.a * m.a + m.b * m.b));
+  DisplayChanges::assignSeen(scaleY_, scaleY);
+  DisplayChanges::assignSeen(rotation_, (m.a == 0 && m.b == 0) ? 0 : std::atan2(m.b, m.a) * 180.0 / std::numbers::pi);
 }
 
 Matrix DisplayObject::concatenatedMatrix() const {
@@ -141,12 +141,12 @@ double DisplayObject::height() const { return boundsUnder(localMatrix()).height;
 
 void DisplayObject::setWidth(double value) {
   const Rectangle own = boundsUnder(Matrix());
-  if (own.width > 0) DisplayChanges::assign(scaleX_, value / own.width);
+  if (own.width > 0) DisplayChanges::assignSeen(scaleX_, value / own.width);
 }
 
 void DisplayObject::setHeight(double value) {
   const Rectangle own = boundsUnder(Matrix());
-  if (own.height > 0) DisplayChanges::assign(scaleY_, value / own.height);
+  if (own.height > 0) DisplayChanges::assignSeen(scaleY_, value / own.height);
 }
 
 Point DisplayObject::localToGlobal(const Point& point) const { return concatenatedMatrix().transformPoint(point); }

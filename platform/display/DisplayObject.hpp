@@ -12,6 +12,9 @@
 //   - contentBounds(): the rectangle the content covers.
 //   - hitTestContent(x, y): whether a point lies on the content.
 
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,12 +40,12 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
 
   double x() const { return x_; }
   double y() const { return y_; }
-  void setX(double value) { DisplayChanges::assign(x_, value); }
-  void setY(double value) { DisplayChanges::assign(y_, value); }
+  void setX(double value) { DisplayChanges::assignSeen(x_, value); }
+  void setY(double value) { DisplayChanges::assignSeen(y_, value); }
   double scaleX() const { return scaleX_; }
   double scaleY() const { return scaleY_; }
-  void setScaleX(double value) { DisplayChanges::assign(scaleX_, value); }
-  void setScaleY(double value) { DisplayChanges::assign(scaleY_, value); }
+  void setScaleX(double value) { DisplayChanges::assignSeen(scaleX_, value); }
+  void setScaleY(double value) { DisplayChanges::assignSeen(scaleY_, value); }
   double rotation() const { return rotation_; }  // degrees
   void setRotation(double degrees);
 
@@ -53,7 +56,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   virtual void setHeight(double value);
 
   bool visible() const { return visible_; }
-  void setVisible(bool value) { DisplayChanges::assign(visible_, value); }
+  void setVisible(bool value) { DisplayChanges::assignSeen(visible_, value); }
   double alpha() const { return alpha_; }
   void setAlpha(double value);
 
@@ -61,15 +64,15 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   void setName(const String& value) { name_ = value; }
 
   BlendMode blendMode() const { return blendMode_; }
-  void setBlendMode(BlendMode mode) { DisplayChanges::assign(blendMode_, mode); }
+  void setBlendMode(BlendMode mode) { DisplayChanges::assignSeen(blendMode_, mode); }
   // Drawn on the object's finished picture (FilterPainting.hpp).
   const std::vector<BitmapFilter>& filters() const { return filters_; }
   void setFilters(std::vector<BitmapFilter> filters) {
     filters_ = std::move(filters);
-    DisplayChanges::mark();
+    filtersStamp_ = DisplayChanges::newStamp();
   }
   bool cacheAsBitmap() const { return cacheAsBitmap_; }
-  void setCacheAsBitmap(bool value) { DisplayChanges::assign(cacheAsBitmap_, value); }
+  void setCacheAsBitmap(bool value) { DisplayChanges::assignSeen(cacheAsBitmap_, value); }
   // An object whose shape cuts this one: only where the mask has content is
   // this object drawn. The mask itself is not drawn.
   DisplayObject* mask() const { return mask_.get(); }
@@ -131,6 +134,26 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
     return false;
   }
 
+  // --- what the renderer compares from pass to pass (DamageTracker.hpp) ---
+  // A number no other object has, for the object's whole life.
+  uint64_t serial() const { return serial_; }
+  // Changes whenever the object takes a new place among its siblings.
+  uint64_t orderStamp() const { return orderStamp_; }
+  // Changes whenever the filters are set.
+  uint64_t filtersStamp() const { return filtersStamp_; }
+  // Changes whenever the content drawContent draws changes (never reused).
+  virtual uint64_t drawnContentStamp() const { return contentStamp_; }
+  // How far, in the object's own units, drawContent may draw beyond
+  // contentBounds(); infinity when that is not known (the whole stage is
+  // then drawn again whenever the object changes).
+  virtual double drawReach() const { return std::numeric_limits<double>::infinity(); }
+  // Whether drawContent under this matrix gives every target pixel the same
+  // value whether or not the target is clipped to a whole-pixel rectangle
+  // around it; false is always safe.
+  virtual bool drawsExactlyUnderPixelClip(const Matrix& /*toTarget*/) const { return false; }
+  // Calls `visit` for every object renderChildren may draw, in drawing order.
+  virtual void forEachDrawnChild(const std::function<void(const DisplayObject&)>& /*visit*/) const {}
+
   // --- the traversal ---
   // The matrix and colour transform this object is drawn with inside a
   // parent drawn with the given ones.
@@ -167,6 +190,8 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
  protected:
   void prepareEvent(Event& event) override;
   void listenersChanged(const String& type) override;
+  // A leaf calls this whenever what drawContent draws changes.
+  void contentChanged() { contentStamp_ = DisplayChanges::newStamp(); }
   // A container draws its children here; a leaf draws none.
   virtual void renderChildren(const RenderState& /*state*/) const {}
 
@@ -191,6 +216,10 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   DisplayObjectContainer* parent_ = nullptr;
   int maskUsers_ = 0;
   bool listensToEnterFrame_ = false;
+  uint64_t serial_ = DisplayChanges::newStamp();
+  uint64_t contentStamp_ = DisplayChanges::newStamp();
+  uint64_t orderStamp_ = 0;
+  uint64_t filtersStamp_ = 0;
 };
 
 }  // namespace platform

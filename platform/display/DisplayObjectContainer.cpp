@@ -29,7 +29,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_pt
   if (index < 0 || index > numChildren()) throw Error("Invalid index position " + std::to_string(index));
   children_.insert(children_.begin() + index, child);
   child->parent_ = this;
-  DisplayChanges::mark();
+  child->orderStamp_ = DisplayChanges::newStamp();
   return child;
 }
 
@@ -49,7 +49,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
   std::shared_ptr<DisplayObject> child = children_[index];
   children_.erase(children_.begin() + index);
   child->parent_ = nullptr;
-  DisplayChanges::mark();
+  DisplayChanges::markSeen();
   return child;
 }
 
@@ -83,7 +83,7 @@ void DisplayObjectContainer::setChildIndex(const std::shared_ptr<DisplayObject>&
   if (from == index) return;
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + index, child);
-  DisplayChanges::mark();
+  child->orderStamp_ = DisplayChanges::newStamp();
 }
 
 void DisplayObjectContainer::swapChildrenAt(int first, int second) {
@@ -92,7 +92,12 @@ void DisplayObjectContainer::swapChildrenAt(int first, int second) {
   }
   if (first == second) return;
   std::swap(children_[first], children_[second]);
-  DisplayChanges::mark();
+  children_[first]->orderStamp_ = DisplayChanges::newStamp();
+  children_[second]->orderStamp_ = DisplayChanges::newStamp();
+}
+
+void DisplayObjectContainer::forEachDrawnChild(const std::function<void(const DisplayObject&)>& visit) const {
+  for (const auto& child : children_) visit(*child);
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {

@@ -42,6 +42,7 @@ class DisplayObjectContainer : public InteractiveObject {
                       const Rectangle& area) const override;
   bool hitTestTree(double localX, double localY) const override;
   void advanceClipsInTree(double elapsedMs) override;
+  void forEachDrawnChild(const std::function<void(const DisplayObject&)>& visit) const override;
 
  protected:
   void renderChildren(const RenderState& state) const override;

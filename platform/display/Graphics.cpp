@@ -102,7 +102,7 @@ void Graphics::drawEllipse(double x, double y, double width, double height) {
 }
 
 void Graphics::clear() {
-  if (!commands_.empty()) DisplayChanges::mark();
+  if (!commands_.empty()) stamp_ = DisplayChanges::newStamp();
   commands_.clear();
   fills_.clear();
   lines_.assign(1, Line{});
@@ -262,6 +262,22 @@ bool Graphics::hitTest(double x, double y) const {
   replay(cairo, nullptr, x, y, &hit);
   cairo_destroy(cairo);
   return hit;
+}
+
+uint64_t Graphics::stamp() const {
+  uint64_t stamp = stamp_;
+  for (const Fill& fill : fills_) {
+    if (fill.bitmap) stamp = DisplayChanges::combine(stamp, fill.bitmap->changeStamp());
+  }
+  return stamp;
+}
+
+double Graphics::reach() const {
+  // Joins and caps are round, so a line stays within half its width of its
+  // points, which bounds() holds; a whole width more is kept to spare.
+  double widest = 0;
+  for (const Line& line : lines_) widest = std::max(widest, line.thickness);
+  return widest;
 }
 
 Rectangle Graphics::bounds() const {

@@ -53,6 +53,10 @@ class Graphics {
   }
   void draw(const RenderState& state) const;
   Rectangle bounds() const;
+  // Changes with every command and with the pixels of every picture fill.
+  uint64_t stamp() const;
+  // How far lines may reach beyond bounds().
+  double reach() const;
   bool hitTest(double x, double y) const;
 
  private:
@@ -88,7 +92,7 @@ class Graphics {
 
   void add(Command command) {
     commands_.push_back(command);
-    DisplayChanges::mark();
+    stamp_ = DisplayChanges::newStamp();
   }
   void replay(cairo_t* cairo, const RenderState* state, double pointX, double pointY, bool* hit) const;
   void paintFill(cairo_t* cairo, const Fill& fill, const RenderState& state) const;
@@ -96,6 +100,7 @@ class Graphics {
   std::vector<Command> commands_;
   std::vector<Fill> fills_;
   std::vector<Line> lines_{Line{}};
+  uint64_t stamp_ = DisplayChanges::newStamp();
 };
 
 }  // namespace platform

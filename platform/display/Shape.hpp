@@ -14,6 +14,8 @@ class Shape : public DisplayObject {
 
   void drawContent(const RenderState& state) const override { graphics_.draw(state); }
   Rectangle contentBounds() const override { return graphics_.bounds(); }
+  uint64_t drawnContentStamp() const override { return graphics_.stamp(); }
+  double drawReach() const override { return graphics_.reach(); }
   bool hitTestContent(double x, double y) const override { return graphics_.hitTest(x, y); }
   // Fills stay inside their outline; a line's joins may not.
   bool drawsWithinBounds() const override { return !graphics_.hasLines(); }

@@ -22,20 +22,20 @@ class SimpleButton : public InteractiveObject {
   const std::shared_ptr<DisplayObject>& overState() const { return overState_; }
   const std::shared_ptr<DisplayObject>& downState() const { return downState_; }
   const std::shared_ptr<DisplayObject>& hitTestState() const { return hitTestState_; }
-  void setUpState(std::shared_ptr<DisplayObject> state) { DisplayChanges::assign(upState_, std::move(state)); }
-  void setOverState(std::shared_ptr<DisplayObject> state) { DisplayChanges::assign(overState_, std::move(state)); }
-  void setDownState(std::shared_ptr<DisplayObject> state) { DisplayChanges::assign(downState_, std::move(state)); }
+  void setUpState(std::shared_ptr<DisplayObject> state) { DisplayChanges::assignSeen(upState_, std::move(state)); }
+  void setOverState(std::shared_ptr<DisplayObject> state) { DisplayChanges::assignSeen(overState_, std::move(state)); }
+  void setDownState(std::shared_ptr<DisplayObject> state) { DisplayChanges::assignSeen(downState_, std::move(state)); }
   void setHitTestState(std::shared_ptr<DisplayObject> state) { hitTestState_ = std::move(state); }
 
   // Off: the button keeps its up state and the mouse passes through it.
   bool enabled() const { return enabled_; }
-  void setEnabled(bool value) { DisplayChanges::assign(enabled_, value); }
+  void setEnabled(bool value) { DisplayChanges::assignSeen(enabled_, value); }
   bool useHandCursor() const { return useHandCursor_; }
   void setUseHandCursor(bool value) { useHandCursor_ = value; }
 
   // Which state the pointer puts it in; the stage sets it.
   State mouseState() const { return mouseState_; }
-  void setMouseState(State state) { DisplayChanges::assign(mouseState_, state); }
+  void setMouseState(State state) { DisplayChanges::assignSeen(mouseState_, state); }
   // The state that is drawn now.
   DisplayObject* shownState() const;
   // Whether a point in the button's coordinates lies on its hit-test state.
@@ -44,6 +44,9 @@ class SimpleButton : public InteractiveObject {
   Rectangle boundsUnder(const Matrix& toTarget) const override;
   bool hitTestTree(double localX, double localY) const override { return hitTestHitArea(localX, localY); }
   void advanceClipsInTree(double elapsedMs) override;
+  void forEachDrawnChild(const std::function<void(const DisplayObject&)>& visit) const override {
+    if (const DisplayObject* shown = shownState()) visit(*shown);
+  }
 
  protected:
   void renderChildren(const RenderState& state) const override;

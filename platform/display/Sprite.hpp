@@ -18,6 +18,8 @@ class Sprite : public DisplayObjectContainer {
 
   void drawContent(const RenderState& state) const override { graphics_.draw(state); }
   Rectangle contentBounds() const override { return graphics_.bounds(); }
+  uint64_t drawnContentStamp() const override { return graphics_.stamp(); }
+  double drawReach() const override { return graphics_.reach(); }
   bool hitTestContent(double x, double y) const override { return graphics_.hitTest(x, y); }
 
  private:

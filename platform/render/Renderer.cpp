@@ -60,13 +60,31 @@ void Renderer::renderInto(const Stage& stage, BitmapData& target) {
   target.draw(stage);
 }
 
+void Renderer::renderPart(const Stage& stage, BitmapData& target, const PixelBox& part) {
+  const Rectangle area(part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+  // Our own fill: it writes each pixel of the part and no other.
+  if (!stage.coversOpaquely(Matrix(), ColorTransform(), area)) target.fillRect(area, 0xFF000000u | stage.color());
+  target.draw(stage, std::nullopt, std::nullopt, BlendMode::NORMAL, area);
+}
+
 const BitmapData& Renderer::render(const Stage& stage) {
   const int width = stage.stageWidth() > 0 ? stage.stageWidth() : 1;
   const int height = stage.stageHeight() > 0 ? stage.stageHeight() : 1;
   if (!frame_ || frame_->width() != width || frame_->height() != height) {
     frame_ = std::make_shared<BitmapData>(width, height, true, 0xFF000000u | stage.color());
+    damage_.forget();
   }
-  renderInto(stage, *frame_);
+  const PixelBox whole{0, 0, width, height};
+  // The walk runs with the shortcuts off too, so that it knows the frame
+  // when they are turned on again.
+  drawnArea_ = damage_.collect(stage, width, height);
+  if (!drawingShortcuts()) drawnArea_ = whole;
+  if (drawnArea_ == whole) {
+    renderInto(stage, *frame_);
+  } else if (!drawnArea_.empty()) {
+    renderPart(stage, *frame_, drawnArea_);
+  }
+  pixelsDrawn_ += drawnArea_.area();
   return *frame_;
 }
 

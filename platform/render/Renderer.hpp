@@ -2,11 +2,18 @@
 // Draws the stage into a frame: the stage's colour, then its display list
 // through the same traversal that BitmapData::draw uses. The frame is a
 // BitmapData of the stage's size, opaque in every pixel, kept between passes.
+//
+// A pass draws only what changed since the last one (DamageTracker.hpp),
+// clipped to it; the rest of the frame keeps its pixels, which are the same
+// a drawing from nothing would give. A pass in which nothing changed draws
+// nothing. With the drawing shortcuts off (Painting.hpp) every pass draws
+// the whole frame from nothing.
 
 #include <memory>
 
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/render/DamageTracker.hpp"
 
 namespace platform {
 
@@ -18,9 +25,20 @@ class Renderer {
   static void renderInto(const Stage& stage, BitmapData& target);
 
   const std::shared_ptr<BitmapData>& frame() const { return frame_; }
+  // The pixels the last render drew (empty when it drew none); the rest of
+  // the frame is as it was before.
+  const PixelBox& drawnArea() const { return drawnArea_; }
+  // All the pixels drawn so far, by every render.
+  long long pixelsDrawn() const { return pixelsDrawn_; }
 
  private:
+  // Draws the part of the frame, as renderInto would draw it.
+  static void renderPart(const Stage& stage, BitmapData& target, const PixelBox& part);
+
   std::shared_ptr<BitmapData> frame_;
+  DamageTracker damage_;
+  PixelBox drawnArea_;
+  long long pixelsDrawn_ = 0;
 };
 
 }  // namespace platform

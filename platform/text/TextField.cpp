@@ -58,7 +58,7 @@ void TextField::setTextColor(uint32_t color) {
 
 void TextField::setDefaultTextFormat(const TextFormat& format) {
   defaultFormat_.merge(format);
-  DisplayChanges::mark();
+  contentChanged();
   // An empty field shows its (empty) line in the new format.
   if (text_.empty()) textChanged();
 }
@@ -118,12 +118,12 @@ TextFormat TextField::getTextFormat(int beginIndex, int endIndex) const {
 }
 
 void TextField::setFieldWidth(double width) {
-  DisplayChanges::assign(width_, std::max(0.0, width));
+  assignContent(width_, std::max(0.0, width));
   if (wordWrap_) layoutValid_ = false;
   applyAutoSize();
 }
 
-void TextField::setFieldHeight(double height) { DisplayChanges::assign(height_, std::max(0.0, height)); }
+void TextField::setFieldHeight(double height) { assignContent(height_, std::max(0.0, height)); }
 
 double TextField::textWidth() const { return layout().textWidth(); }
 double TextField::textHeight() const { return layout().textHeight(); }
@@ -131,18 +131,18 @@ int TextField::numLines() const { return static_cast<int>(layout().lines().size(
 
 void TextField::textChanged() {
   layoutValid_ = false;
-  DisplayChanges::mark();
+  contentChanged();
   applyAutoSize();
 }
 
 void TextField::applyAutoSize() {
   if (autoSize_ == TextFieldAutoSize::NONE) return;
   const TextLayout& laid = layout();
-  DisplayChanges::assign(height_, laid.textHeight() + 2 * textGutter);
+  assignContent(height_, laid.textHeight() + 2 * textGutter);
   if (wordWrap_) return;
   const double width = laid.textWidth() + 2 * textGutter;
   const double grown = width - width_;
-  DisplayChanges::assign(width_, width);
+  assignContent(width_, width);
   if (autoSize_ == TextFieldAutoSize::CENTER)
     setX(x() - grown / 2);
   else if (autoSize_ == TextFieldAutoSize::RIGHT)

@@ -48,13 +48,13 @@ class TextField : public InteractiveObject {
   // A filled background and a 1-pixel border around the field, off by
   // default; colours are 0xRRGGBB.
   bool background() const { return background_; }
-  void setBackground(bool on) { DisplayChanges::assign(background_, on); }
+  void setBackground(bool on) { assignContent(background_, on); }
   uint32_t backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(uint32_t color) { DisplayChanges::assign(backgroundColor_, color & 0xFFFFFF); }
+  void setBackgroundColor(uint32_t color) { assignContent(backgroundColor_, color & 0xFFFFFF); }
   bool border() const { return border_; }
-  void setBorder(bool on) { DisplayChanges::assign(border_, on); }
+  void setBorder(bool on) { assignContent(border_, on); }
   uint32_t borderColor() const { return borderColor_; }
-  void setBorderColor(uint32_t color) { DisplayChanges::assign(borderColor_, color & 0xFFFFFF); }
+  void setBorderColor(uint32_t color) { assignContent(borderColor_, color & 0xFFFFFF); }
   // Shows one "*" for each UTF-16 unit of the text.
   bool displayAsPassword() const { return displayAsPassword_; }
   void setDisplayAsPassword(bool on);
@@ -105,11 +105,20 @@ class TextField : public InteractiveObject {
   void drawContent(const RenderState& state) const override;
   Rectangle contentBounds() const override { return {0, 0, width_, height_}; }
   bool hitTestContent(double x, double y) const override { return contentBounds().contains(x, y); }
+  // Everything is drawn clipped to the field.
+  double drawReach() const override { return 0; }
 
  private:
   // The range [begin, end) a call names, cut to the text.
   std::pair<size_t, size_t> range(int beginIndex, int endIndex) const;
   void textChanged();
+  // Sets a field that changes what is drawn.
+  template <typename T, typename U>
+  void assignContent(T& field, const U& value) {
+    if (field == value) return;
+    field = value;
+    contentChanged();
+  }
   void applyAutoSize();
   const TextLayout& layout() const;
 

@@ -3,6 +3,11 @@
 // centred into it as the game does: once drawn with every drawing shortcut
 // on (and drawn three times over, as passes of an unchanged list), once with
 // every shortcut off; the frames must be the same byte for byte.
+//
+// And every frame drawn through damage is that of a plain redraw: each case
+// is changed pass after pass on one renderer, which draws only what changed,
+// and at every pass its frame must be the frame a renderer drawing the list
+// from nothing with every shortcut off gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +22,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/Painting.hpp"
 #include "platform/display/Shape.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/render/Renderer.hpp"
 
@@ -332,6 +338,227 @@ TEST_P(ExactFrames, AreTheFramesOfAPlainRedraw) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ExactFrames,
                          testing::Combine(testing::ValuesIn(sceneCases), testing::ValuesIn(windowSizes())),
+                         [](const auto& info) {
+                           const WindowSize size = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) + "x" +
+                                  std::to_string(size.height);
+                         });
+
+// --- frames drawn through damage, pass after pass ---
+
+// Every object under the root, the root left out; kept alive for the pass
+// though a change takes them off the list.
+void collectTree(DisplayObject& object, std::vector<std::shared_ptr<DisplayObject>>& into) {
+  if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+    for (const auto& child : container->children()) {
+      into.push_back(child);
+      collectTree(*child, into);
+    }
+  }
+}
+
+struct Scene {
+  Sprite& root;
+  std::vector<std::shared_ptr<DisplayObject>> objects;
+  std::vector<std::shared_ptr<BitmapData>> pictures;  // shown now, some by two bitmaps
+  DisplayObject& any(Random& random) { return *objects[size_t(whole(random, 0, int(objects.size()) - 1))]; }
+  DisplayObjectContainer& anyContainer(Random& random) {
+    std::vector<DisplayObjectContainer*> containers{&root};
+    for (const auto& object : objects) {
+      if (auto* container = dynamic_cast<DisplayObjectContainer*>(object.get())) containers.push_back(container);
+    }
+    return *containers[size_t(whole(random, 0, int(containers.size()) - 1))];
+  }
+};
+
+struct ChangeCase {
+  const char* name;
+  std::function<void(Scene& scene, Random& random)> change;
+};
+
+const ChangeCase changeCases[] = {
+    {"MovesByFractions",
+     [](Scene& s, Random& r) {
+       DisplayObject& o = s.any(r);
+       o.setX(o.x() + between(r, -40, 40));
+       o.setY(o.y() + between(r, -40, 40));
+     }},
+    {"MovesByWholePixels",
+     [](Scene& s, Random& r) {
+       DisplayObject& o = s.any(r);
+       o.setX(std::round(o.x()) + whole(r, -30, 30));
+       o.setY(std::round(o.y()) + whole(r, -30, 30));
+     }},
+    {"Turns", [](Scene& s, Random& r) { s.any(r).setRotation(between(r, -180, 180)); }},
+    {"ScalesNegatively",
+     [](Scene& s, Random& r) {
+       DisplayObject& o = s.any(r);
+       o.setScaleX(-o.scaleX() * between(r, 0.7, 1.3));
+       o.setScaleY(o.scaleY() * between(r, 0.7, 1.3));
+     }},
+    {"Fades", [](Scene& s, Random& r) { s.any(r).setAlpha(between(r, 0.1, 1)); }},
+    {"TakesColourOffsets",
+     [](Scene& s, Random& r) {
+       s.any(r).setColorTransform(ColorTransform(between(r, 0.4, 1.3), between(r, 0.4, 1.3), between(r, 0.4, 1.3),
+                                                 between(r, 0.5, 1), whole(r, -60, 80), whole(r, -60, 80),
+                                                 whole(r, -60, 80), whole(r, -40, 60)));
+     }},
+    {"Hides", [](Scene& s, Random& r) { s.any(r).setVisible(false); }},
+    {"Shows",
+     [](Scene& s, Random&) {
+       for (const auto& o : s.objects) o->setVisible(true);
+     }},
+    {"Disappears",
+     [](Scene& s, Random& r) {
+       DisplayObject& o = s.any(r);
+       if (o.parent() && !o.isMask()) o.parent()->removeChild(&o);
+     }},
+    {"Appears",
+     [](Scene& s, Random& r) {
+       auto picture = r() % 2 ? noise(whole(r, 10, 120), whole(r, 10, 90), r)
+                              : partlyPainted(whole(r, 12, 120), whole(r, 12, 90), r);
+       auto bitmap = placed(picture, between(r, -20, 780), between(r, -20, 580), r() % 3 == 0);
+       if (r() % 2) bitmap->setRotation(between(r, -60, 60));
+       if (r() % 3 == 0) bitmap->setX(std::round(bitmap->x()));
+       DisplayObjectContainer& into = s.anyContainer(r);
+       into.addChildAt(bitmap, whole(r, 0, into.numChildren()));
+       // The same picture shown twice: a change of its pixels shows in both.
+       auto twin = std::make_shared<Bitmap>(picture);
+       twin->setX(whole(r, 0, 700));
+       twin->setY(whole(r, 0, 500));
+       s.root.addChild(twin);
+     }},
+    {"IsReparented",
+     [](Scene& s, Random& r) {
+       DisplayObject& o = s.any(r);
+       DisplayObjectContainer& into = s.anyContainer(r);
+       if (o.isMask() || &into == &o) return;
+       if (auto* container = dynamic_cast<DisplayObjectContainer*>(&o); container && container->contains(&into)) return;
+       into.addChildAt(o.shared_from_this(), whole(r, 0, into.numChildren() - (o.parent() == &into ? 1 : 0)));
+     }},
+    {"IsReordered",
+     [](Scene& s, Random& r) {
+       DisplayObjectContainer& in = s.anyContainer(r);
+       if (in.numChildren() < 2) return;
+       if (r() % 2) {
+         in.swapChildrenAt(whole(r, 0, in.numChildren() - 1), whole(r, 0, in.numChildren() - 1));
+       } else {
+         in.setChildIndex(in.getChildAt(whole(r, 0, in.numChildren() - 1)), whole(r, 0, in.numChildren() - 1));
+       }
+     }},
+    {"PicturePixelsChange",
+     [](Scene& s, Random& r) {
+       if (s.pictures.empty()) return;
+       BitmapData& picture = *s.pictures[size_t(whole(r, 0, int(s.pictures.size()) - 1))];
+       const double x = whole(r, -5, picture.width()), y = whole(r, -5, picture.height());
+       picture.fillRect(Rectangle(x, y, whole(r, 1, 30), whole(r, 1, 30)), r() % 4 ? (0xFF000000u | r()) : 0);
+       picture.setPixel32(whole(r, 0, picture.width()), whole(r, 0, picture.height()), r());
+     }},
+    {"IsFiltered",
+     [](Scene& s, Random& r) {
+       BitmapFilter filter;
+       filter.kind = r() % 2 ? BitmapFilter::Kind::Blur : BitmapFilter::Kind::Glow;
+       filter.blurX = filter.blurY = whole(r, 2, 8);
+       filter.color = r() & 0xFFFFFF;
+       s.any(r).setFilters(r() % 3 ? std::vector<BitmapFilter>{filter} : std::vector<BitmapFilter>{});
+     }},
+    {"IsMasked",
+     [](Scene& s, Random& r) {
+       DisplayObject& o = s.any(r);
+       if (o.isMask()) {
+         o.setX(o.x() + between(r, -20, 20));  // a mask that moves
+         return;
+       }
+       auto mask = std::make_shared<Shape>();
+       mask->graphics().beginFill(0xFFFFFF);
+       mask->graphics().drawCircle(between(r, 0, 800), between(r, 0, 600), between(r, 20, 120));
+       mask->graphics().endFill();
+       s.root.addChild(mask);
+       o.setMask(mask);
+     }},
+    {"BlendsAsALayer",
+     [](Scene& s, Random& r) {
+       DisplayObject& o = s.any(r);
+       o.setBlendMode(r() % 2 ? BlendMode::LAYER : BlendMode::NORMAL);
+       o.setAlpha(between(r, 0.3, 1));
+     }},
+    {"TogglesSmoothing",
+     [](Scene& s, Random& r) {
+       if (auto* bitmap = dynamic_cast<Bitmap*>(&s.any(r))) bitmap->setSmoothing(!bitmap->smoothing());
+     }},
+    {"ShapeIsDrawnAgain",
+     [](Scene& s, Random& r) {
+       auto shape = std::make_shared<Shape>();
+       shape->graphics().lineStyle(whole(r, 1, 6), r() & 0xFFFFFF, between(r, 0.3, 1));
+       shape->graphics().beginFill(r() & 0xFFFFFF, between(r, 0.2, 1));
+       shape->graphics().drawRect(between(r, 0, 700), between(r, 0, 500), between(r, 5, 200), between(r, 5, 200));
+       shape->graphics().endFill();
+       s.root.addChild(shape);
+       for (const auto& o : s.objects) {
+         if (auto* other = dynamic_cast<Shape*>(o.get()); other && r() % 2) {
+           other->graphics().clear();
+           other->graphics().beginFill(r() & 0xFFFFFF, 0.7);
+           other->graphics().drawEllipse(between(r, 0, 700), between(r, 0, 500), 90, 60);
+           other->graphics().endFill();
+         }
+       }
+     }},
+};
+
+std::vector<uint8_t> bytesOf(const BitmapData& frame) {
+  cairo_surface_flush(frame.surface());
+  const auto* data = cairo_image_surface_get_data(frame.surface());
+  return std::vector<uint8_t>(data, data + size_t(cairo_image_surface_get_stride(frame.surface())) * frame.height());
+}
+
+void gatherPictures(const DisplayObject& object, std::vector<std::shared_ptr<BitmapData>>& into) {
+  if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object); bitmap && bitmap->bitmapData()) {
+    into.push_back(bitmap->bitmapData());
+  }
+  object.forEachDrawnChild([&](const DisplayObject& child) { gatherPictures(child, into); });
+}
+
+class DamagedFrames : public testing::TestWithParam<std::tuple<SceneCase, WindowSize>> {};
+
+TEST_P(DamagedFrames, AreTheFramesOfAPlainRedrawAtEveryPass) {
+  const auto& [sceneCase, size] = GetParam();
+  Random random(std::hash<std::string>()(sceneCase.name) ^ (size_t(size.width) << 20) ^ size_t(size.height) ^ 77);
+  Stage stage(size.width, size.height, 0x102030);
+  auto root = std::make_shared<Sprite>();
+  sceneCase.build(*root, random);
+  const double scale = size.width < size.height ? size.width / 800.0 : size.height / 600.0;
+  root->setScaleX(scale);
+  root->setScaleY(scale);
+  root->setX((size.width - 800 * scale) * 0.5);
+  root->setY((size.height - 600 * scale) * 0.5);
+  stage.addChild(root);
+  Renderer damaged;
+  damaged.render(stage);
+  for (int pass = 1; pass <= 8; ++pass) {
+    Scene scene{*root, {}, {}};
+    collectTree(*root, scene.objects);
+    gatherPictures(*root, scene.pictures);
+    std::string changes;
+    for (int i = 0; i < 3 && !scene.objects.empty(); ++i) {
+      const ChangeCase& change = changeCases[size_t(whole(random, 0, int(std::size(changeCases)) - 1))];
+      change.change(scene, random);
+      changes += std::string(" ") + change.name;
+    }
+    const auto drawn = bytesOf(damaged.render(stage));
+    setDrawingShortcuts(false);
+    Renderer fromNothing;
+    const auto plain = bytesOf(fromNothing.render(stage));
+    setDrawingShortcuts(true);
+    ASSERT_EQ(difference(drawn, plain, size.width), "") << "pass " << pass << " after" << changes;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DamagedFrames,
+                         testing::Combine(testing::ValuesIn(sceneCases),
+                                          testing::Values(WindowSize{1000, 700}, WindowSize{600, 900},
+                                                          WindowSize{1111, 777}, WindowSize{1280, 720},
+                                                          WindowSize{800, 600}, WindowSize{1920, 1080},
+                                                          WindowSize{1366, 651})),
                          [](const auto& info) {
                            const WindowSize size = std::get<1>(info.param);
                            return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) + "x" +

@@ -1,7 +1,8 @@
 // A window draws a pass's frame only when something it shows changed: every
 // kind of change of the display list gives a new frame that shows it, and a
 // pass in which nothing changed (or only took a value it already had) draws
-// nothing.
+// nothing. Only what changed is drawn and sent to the screen: a still pass
+// draws and uploads no pixel, a small change only its own place.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -161,16 +162,80 @@ TEST_F(FrameChanges, EveryChangeDrawsOneNewFrameThatShowsIt) {
     scene = std::make_unique<Scene>(window->stage());
     application.runPass();
     const long long before = window->framesDrawn();
+    const long long drawnBefore = window->pixelsDrawn(), presentedBefore = window->pixelsPresented();
     application.runPass();
     EXPECT_EQ(window->framesDrawn(), before) << "a pass without a change drew a frame";
+    EXPECT_EQ(window->pixelsDrawn(), drawnBefore);
+    EXPECT_EQ(window->pixelsPresented(), presentedBefore);
 
     change.make(*scene, window->stage());
     application.runPass();
     EXPECT_EQ(window->framesDrawn(), before + 1);
+    EXPECT_GT(window->pixelsDrawn(), drawnBefore);
+    EXPECT_EQ(window->pixelsPresented() - presentedBefore, window->pixelsDrawn() - drawnBefore);
     application.runPass();
     EXPECT_EQ(window->framesDrawn(), before + 1) << "the pass after the change drew again";
     expectFrameIsCurrent();
   }
+}
+
+// The click prompt of a shown page: a 30 x 30 picture that moves by a pixel
+// over the page, which is all that changes.
+TEST(FrameDamage, ASmallChangeDrawsAndUploadsOnlyItsPlace) {
+  Application application{std::make_unique<VirtualClock>()};
+  WindowAttributes attributes;
+  attributes.width = 800;
+  attributes.height = 600;
+  HeadlessWindow window(attributes, true);
+  window.attach(application);
+  auto page = std::make_shared<BitmapData>(800, 600, false, 0xFF336699);
+  for (int i = 0; i < 800; ++i) page->setPixel32(i, (i * 7) % 600, 0xFF000000u | uint32_t(i * 4099));
+  window.stage().addChild(std::make_shared<Bitmap>(page));
+  auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
+  prompt->setX(700);
+  prompt->setY(500);
+  window.stage().addChild(prompt);
+  application.runPass();
+  EXPECT_EQ(window.pixelsDrawn(), 800 * 600);
+  EXPECT_EQ(window.pixelsPresented(), 800 * 600);
+
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    const long long drawn = window.pixelsDrawn(), presented = window.pixelsPresented();
+    application.runPass();  // nothing changed
+    EXPECT_EQ(window.pixelsDrawn(), drawn);
+    EXPECT_EQ(window.pixelsPresented(), presented);
+
+    prompt->setX(700 + step);
+    application.runPass();
+    // Its old and new place, a pixel to spare around: 33 x 32.
+    EXPECT_EQ(window.pixelsDrawn() - drawn, 33 * 32);
+    EXPECT_EQ(window.pixelsPresented() - presented, 33 * 32);
+    BitmapData fresh(800, 600, true, 0);
+    Renderer::renderInto(window.stage(), fresh);
+    int differences = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) differences += window.lastFrame()->getPixel32(x, y) != fresh.getPixel32(x, y);
+    EXPECT_EQ(differences, 0);
+  }
+}
+
+// A picture changed off the stage, or the frame drawn for a read-back, is no
+// change the window shows.
+TEST(FrameDamage, AChangeOffTheStageDrawsNothing) {
+  Application application{std::make_unique<VirtualClock>()};
+  HeadlessWindow window(WindowAttributes(), true);
+  window.attach(application);
+  window.stage().addChild(std::make_shared<Bitmap>(std::make_shared<BitmapData>(40, 40, false, 0xFF00FF00)));
+  application.runPass();
+  const long long frames = window.framesDrawn(), drawn = window.pixelsDrawn();
+  BitmapData elsewhere(10, 10, true, 0);
+  elsewhere.fillRect(Rectangle(0, 0, 5, 5), 0xFFFF0000);
+  auto unseen = std::make_shared<Bitmap>(std::make_shared<BitmapData>(5, 5));
+  unseen->setX(30);
+  application.runPass();
+  EXPECT_EQ(window.framesDrawn(), frames);
+  EXPECT_EQ(window.pixelsDrawn(), drawn);
 }
 
 TEST_F(FrameChanges, APlayingClipDrawsAFrameForEachFrameItEnters) {
