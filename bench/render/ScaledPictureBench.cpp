@@ -2,10 +2,13 @@
 // larger window, as a story picture shows full screen: the display thread's
 // time for each pass, at the game's pace (a pass every 1/30 s, the time left
 // over slept, as the real loop does), from the pass that first shows a
-// picture to the tenth. Reported per window size: the worst pass of all,
-// the median first pass, and the median of the passes after the third (the
-// fade going on). The goal: no pass over 33 ms.
+// picture to the tenth. Reported per window size, in the display thread's
+// own processor time (page faults included; a busy machine's waits are
+// not): the worst pass of all, the median first and second passes, and the
+// median of the passes after the third (the fade going on); and the worst
+// pass in elapsed time beside it. The goal: no pass over 33 ms.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,13 @@ namespace {
 
 constexpr int stageWidth = 800, stageHeight = 600;
 constexpr int passesShown = 10;
+
+// The calling thread's processor time, in milliseconds.
+double threadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> times) {
   std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
@@ -56,6 +66,7 @@ void NewPictureFadingIn(benchmark::State& state) {
 
   const auto passTime = std::chrono::microseconds(1000000 / 30);
   std::vector<double> all, first, second, later;
+  double worstElapsed = 0;
   uint32_t seed = 2;
   for (auto _ : state) {
     state.PauseTiming();
@@ -64,10 +75,13 @@ void NewPictureFadingIn(benchmark::State& state) {
     auto due = std::chrono::steady_clock::now();
     for (int pass = 0; pass < passesShown; ++pass) {
       const auto start = std::chrono::steady_clock::now();
+      const double processorStart = threadMilliseconds();
       if (pass == 0) shown->setBitmapData(next);
       shown->setAlpha((pass + 1) / double(passesShown));
       benchmark::DoNotOptimize(renderer.render(*stage).surface());
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      const double ms = threadMilliseconds() - processorStart;
+      worstElapsed = std::max(
+          worstElapsed, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       all.push_back(ms);
       if (pass == 0) first.push_back(ms);
       if (pass == 1) second.push_back(ms);
@@ -80,6 +94,7 @@ void NewPictureFadingIn(benchmark::State& state) {
   state.counters["firstPassMs"] = median(first);
   state.counters["secondPassMs"] = median(second);
   state.counters["laterPassMs"] = median(later);
+  state.counters["worstElapsedMs"] = worstElapsed;
 }
 
 }  // namespace
