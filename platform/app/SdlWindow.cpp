@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -86,6 +89,21 @@ bool copiesStraight(const SDL_Surface* surface) {
   // Cairo's ARGB32 is SDL's ARGB8888; the window ignores the top byte of
   // RGB888.
   return surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888;
+}
+
+// For benchmarks: with ZARVO_FRAME_TIMES naming a file, a line for every
+// frame presented, the microseconds of the system clock once it is on the
+// screen (the clock of other records, so that they line up). Off otherwise.
+void notePresented() {
+  static std::FILE* record = [] {
+    const char* path = std::getenv("ZARVO_FRAME_TIMES");
+    return path && *path ? std::fopen(path, "w") : nullptr;
+  }();
+  if (!record) return;
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  std::fprintf(record, "%lld\n",
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+  std::fflush(record);
 }
 
 }  // namespace
@@ -231,6 +249,7 @@ void SdlWindow::present(const BitmapData& frame, const PixelBox& changed) {
   } else {
     presentOnSurface(frame, changed);
   }
+  notePresented();
 }
 
 void SdlWindow::presentAgain() {

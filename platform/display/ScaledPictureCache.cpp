@@ -2,14 +2,155 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "platform/display/Painting.hpp"
 
 namespace platform {
 
+struct ScaledPictureCache::Surface {
+  int width = 0, height = 0;
+  bool ready = false;                 // under Ahead's lock
+  cairo_surface_t* pixels = nullptr;  // null once ready when it could not be made
+  ~Surface() {
+    if (pixels) cairo_surface_destroy(pixels);
+  }
+};
+
+// The thread that makes surfaces ahead, one after another.
+class ScaledPictureCache::Ahead {
+ public:
+  static Ahead& shared() {
+    static Ahead instance;
+    return instance;
+  }
+
+  ~Ahead() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // False when the work cannot even be queued (no memory, no thread).
+  bool add(const std::shared_ptr<Surface>& surface) {
+    try {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+      jobs_.push_back(surface);
+    } catch (...) {
+      return false;
+    }
+    wake_.notify_all();
+    return true;
+  }
+
+  // Whether the surface is ready (made, or refused).
+  bool ready(const Surface& surface) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return surface.ready;
+  }
+
+  bool waitUntilIdle(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return wake_.wait_until(hold, deadline, [this] { return jobs_.empty() && !busy_; });
+  }
+
+  void hold(bool held) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      held_ = held;
+    }
+    wake_.notify_all();
+  }
+
+  void fail(bool failing) {
+    std::lock_guard<std::mutex> hold(lock_);
+    failing_ = failing;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      wake_.wait(hold, [this] { return stopping_ || (!held_ && !jobs_.empty()); });
+      if (stopping_) return;
+      std::shared_ptr<Surface> surface = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      const bool failing = failing_;
+      hold.unlock();
+      cairo_surface_t* pixels = failing ? nullptr : make(surface->width, surface->height);
+      hold.lock();
+      // Nothing but this thread touches a surface that is not ready.
+      surface->pixels = pixels;
+      surface->ready = true;
+      busy_ = false;
+      hold.unlock();
+      surface.reset();  // a surface nobody waits for any more goes here
+      hold.lock();
+      wake_.notify_all();
+    }
+  }
+
+  // Every page written once, here rather than in a pass.
+  static cairo_surface_t* make(int width, int height) {
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(pixels);
+      return nullptr;
+    }
+    cairo_surface_flush(pixels);
+    std::memset(cairo_image_surface_get_data(pixels), 0, size_t(cairo_image_surface_get_stride(pixels)) * height);
+    cairo_surface_mark_dirty(pixels);
+    return pixels;
+  }
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<Surface>> jobs_;
+  bool busy_ = false, held_ = false, failing_ = false, stopping_ = false;
+  std::thread thread_;
+};
+
 ScaledPictureCache::~ScaledPictureCache() {
   if (pixels_) cairo_surface_destroy(pixels_);
+}
+
+bool ScaledPictureCache::waitUntilIdle(std::chrono::steady_clock::time_point deadline) {
+  return Ahead::shared().waitUntilIdle(deadline);
+}
+
+void ScaledPictureCache::holdWorkAhead(bool held) { Ahead::shared().hold(held); }
+
+void ScaledPictureCache::failWorkAhead(bool failing) { Ahead::shared().fail(failing); }
+
+bool ScaledPictureCache::takeSurface(int width, int height) {
+  if (refused_) return false;
+  if (asked_ && (asked_->width != width || asked_->height != height)) asked_.reset();
+  if (!asked_) {
+    auto surface = std::make_shared<Surface>();
+    surface->width = width;
+    surface->height = height;
+    if (!Ahead::shared().add(surface)) {
+      refused_ = true;
+      return false;
+    }
+    asked_ = std::move(surface);
+    return false;
+  }
+  if (!Ahead::shared().ready(*asked_)) return false;
+  pixels_ = std::exchange(asked_->pixels, nullptr);
+  asked_.reset();
+  if (!pixels_) refused_ = true;
+  return pixels_ != nullptr;
 }
 
 namespace {
@@ -69,6 +210,7 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
     offsetX_ = offsetX;
     offsetY_ = offsetY;
     kept_ = false;
+    refused_ = false;
     return false;
   }
   if (!kept_) {
@@ -77,14 +219,8 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
       cairo_surface_destroy(pixels_);
       pixels_ = nullptr;
     }
-    if (!pixels_) {
-      pixels_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, targetWidth, targetHeight);
-      if (cairo_surface_status(pixels_) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(pixels_);
-        pixels_ = nullptr;
-        return false;
-      }
-    }
+    // Until the memory made ahead is ready, cairo draws the picture.
+    if (!pixels_ && !takeSurface(targetWidth, targetHeight)) return false;
     cairo_surface_set_device_offset(pixels_, offsetX, offsetY);
     cairo_t* cache = cairo_create(pixels_);
     cairo_set_operator(cache, CAIRO_OPERATOR_CLEAR);

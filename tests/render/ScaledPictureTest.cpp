@@ -5,11 +5,13 @@
 // Smoothed ones, kept once sampled and laid over later, must too.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/Painting.hpp"
+#include "platform/display/ScaledPictureCache.hpp"
 #include "platform/display/Sprite.hpp"
 
 using namespace platform;
@@ -63,9 +65,11 @@ std::vector<uint8_t> drawn(const ScaledCase& c) {
   holder->addChild(bitmap);
   root.addChild(holder);
   // A smoothed picture drawn the same way again is laid over from what its
-  // earlier drawing kept: every drawing must be the same.
+  // earlier drawing kept, once the memory for it was made ahead (waited for
+  // here after the second drawing): every drawing must be the same.
   std::vector<uint8_t> pixels;
-  for (int drawing = 0; drawing < (c.smoothed ? 3 : 1); ++drawing) {
+  for (int drawing = 0; drawing < (c.smoothed ? 4 : 1); ++drawing) {
+    if (drawing == 2) ScaledPictureCache::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30));
     BitmapData target(97, 83, true, 0);
     target.draw(root, std::nullopt, std::nullopt, BlendMode::NORMAL,
                 c.clipped ? std::optional<Rectangle>(Rectangle(9, 7, 61, 40)) : std::nullopt);
@@ -119,6 +123,109 @@ TEST(ScaledPicture, SampledByHandAsByPixman) {
     }
     EXPECT_EQ(differing, 0u) << c.name << ": first at byte " << first;
   }
+}
+
+// The cache by itself, on a window-size target: what it draws, and when.
+class ScaledPictureCacheTest : public ::testing::Test {
+ protected:
+  static constexpr int width = 90, height = 70;
+  void TearDown() override {
+    ScaledPictureCache::failWorkAhead(false);
+    ScaledPictureCache::holdWorkAhead(false);
+    ScaledPictureCache::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+  }
+
+  // The picture at 1.5 times its size, 5 pixels in, over a background;
+  // whether the cache drew it (else it left the target as it was).
+  bool drawWith(ScaledPictureCache& cache, BitmapData& target, const BitmapData& shown) {
+    cairo_t* cairo = cairo_create(target.surface());
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, 1.5, 0, 0, 1.5, 5, 4);
+    cairo_set_matrix(cairo, &m);
+    const bool drew = cache.draw(cairo, shown, 0.6, nullptr);
+    cairo_destroy(cairo);
+    target.markChanged();
+    return drew;
+  }
+
+  // The same drawing by cairo, as Bitmap draws a smoothed picture fading.
+  std::vector<uint8_t> plainly(const BitmapData& shown) {
+    BitmapData target(width, height, true, 0xFF203040);
+    cairo_t* cairo = cairo_create(target.surface());
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, 1.5, 0, 0, 1.5, 5, 4);
+    cairo_set_matrix(cairo, &m);
+    cairo_set_source_surface(cairo, shown.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cairo), bitmapFilter(true));
+    cairo_rectangle(cairo, 0, 0, shown.width(), shown.height());
+    cairo_clip(cairo);
+    cairo_paint_with_alpha(cairo, 0.6);
+    cairo_destroy(cairo);
+    return pixelsOf(target);
+  }
+
+  static std::vector<uint8_t> pixelsOf(BitmapData& target) {
+    cairo_surface_flush(target.surface());
+    const auto* data = cairo_image_surface_get_data(target.surface());
+    return std::vector<uint8_t>(data, data + size_t(cairo_image_surface_get_stride(target.surface())) * height);
+  }
+};
+
+TEST_F(ScaledPictureCacheTest, LeavesThePictureToCairoUntilTheMemoryMadeAheadIsReady) {
+  const auto shown = pattern(50, 40, true, 5);
+  ScaledPictureCache cache;
+  ScaledPictureCache::holdWorkAhead(true);
+  for (int drawing = 0; drawing < 5; ++drawing) {
+    BitmapData target(width, height, true, 0xFF203040);
+    EXPECT_FALSE(drawWith(cache, target, *shown)) << "drawing " << drawing << ", before the memory is made";
+  }
+  ScaledPictureCache::holdWorkAhead(false);
+  ASSERT_TRUE(ScaledPictureCache::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+  const auto expected = plainly(*shown);
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    BitmapData target(width, height, true, 0xFF203040);
+    EXPECT_TRUE(drawWith(cache, target, *shown)) << "drawing " << drawing << ", once it is ready";
+    EXPECT_EQ(pixelsOf(target), expected) << "drawing " << drawing;
+  }
+}
+
+TEST_F(ScaledPictureCacheTest, MemoryThatCannotBeHadAheadLeavesThePictureToCairoUntilTheDrawingChanges) {
+  const auto first = pattern(50, 40, true, 5), second = pattern(50, 40, false, 6);
+  ScaledPictureCache cache;
+  ScaledPictureCache::failWorkAhead(true);
+  for (int drawing = 0; drawing < 4; ++drawing) {
+    BitmapData target(width, height, true, 0xFF203040);
+    EXPECT_FALSE(drawWith(cache, target, *first)) << "drawing " << drawing;
+    ScaledPictureCache::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+  }
+  ScaledPictureCache::failWorkAhead(false);
+  {
+    BitmapData target(width, height, true, 0xFF203040);
+    EXPECT_FALSE(drawWith(cache, target, *first)) << "not asked again for the same drawing";
+  }
+  // A new picture asks again, and gets it.
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    BitmapData target(width, height, true, 0xFF203040);
+    EXPECT_FALSE(drawWith(cache, target, *second)) << "drawing " << drawing << " of the new picture is cairo's";
+  }
+  ASSERT_TRUE(ScaledPictureCache::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+  BitmapData target(width, height, true, 0xFF203040);
+  EXPECT_TRUE(drawWith(cache, target, *second));
+  EXPECT_EQ(pixelsOf(target), plainly(*second));
+}
+
+TEST_F(ScaledPictureCacheTest, ACacheDroppedWhileItsMemoryIsMadeLeavesNothingBehind) {
+  const auto shown = pattern(50, 40, true, 5);
+  ScaledPictureCache::holdWorkAhead(true);
+  {
+    ScaledPictureCache cache;
+    for (int drawing = 0; drawing < 2; ++drawing) {
+      BitmapData target(width, height, true, 0xFF203040);
+      drawWith(cache, target, *shown);
+    }
+  }
+  ScaledPictureCache::holdWorkAhead(false);
+  EXPECT_TRUE(ScaledPictureCache::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
 }
 
 }  // namespace
