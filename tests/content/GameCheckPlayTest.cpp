@@ -4,6 +4,8 @@
 // a finding the game does not bear out is named.
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,12 +87,33 @@ TEST_P(FindingPlayTest, TheGameBearsTheFindingOutAlongItsAnswers) {
     return;
   }
   const bool given = std::any_of(story.begin(), story.end(), [&](const Finding& finding) {
-    return finding.topic == c.topic && finding.answers == std::vector<platform::String>(c.answers.begin(), c.answers.end());
+    return finding.topic == c.topic &&
+           finding.answers == std::vector<platform::String>(c.answers.begin(), c.answers.end());
   });
   EXPECT_TRUE(given) << findingsText(story);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FindingPlayTest, ::testing::ValuesIn(playCases), casenames::ByWhat());
+
+// The fuzzing's seed: the demo's story on the fixture game, which has the
+// demo's pictures but none of its tracks.
+TEST(FindingPlayDemoTest, TheDemoStoryLacksOnlyItsTracks) {
+  std::ifstream file(std::string(ZARVO_SOURCE_ROOT) + "demo/all.dat", std::ios::binary);
+  const std::string story((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const differential::Outcome outcome = differential::confront(differential::fixtureInformation(), story);
+  EXPECT_EQ(outcome.mismatch, "") << outcome.game;
+  std::string errors;
+  bool track = false;
+  for (const Finding& finding : outcome.findings) {
+    if (finding.kind != Finding::Kind::error) continue;
+    if (finding.topic == Topic::track)
+      track = true;
+    else
+      errors += finding.text() + "\n";
+  }
+  EXPECT_EQ(errors, "");
+  EXPECT_TRUE(track);
+}
 
 // Findings of every kind, each put where the game does not do what it says.
 struct UnborneCase {
@@ -113,19 +136,16 @@ Finding on(Topic topic, std::vector<platform::String> answers, platform::String 
 class UnborneFindingTest : public ::testing::TestWithParam<UnborneCase> {};
 
 const UnborneCase unborneCases[] = {
-    {"APictureThatIsThere",
-     "a=Hello.\n&a_img=scene\n",
+    {"APictureThatIsThere", "a=Hello.\n&a_img=scene\n",
      on(Topic::eventPicture, {}, u"a", u"", u"scene", Finding::Kind::error)},
-    {"AFadeBetweenPicturesThatAreThere",
-     "a=>move:scene:scene2\n",
+    {"AFadeBetweenPicturesThatAreThere", "a=>move:scene:scene2\n",
      on(Topic::movePicture, {}, u"a", u">move:scene:scene2", u"scene2", Finding::Kind::error)},
     {"ATrackThatIsThere", "a=>bgm:bgm\n\nHi.\n", on(Topic::track, {}, u"a", u">bgm:bgm", u"bgm", Finding::Kind::error)},
-    {"ALoopThatIsNone", "a=>jdg\n&badend=Again.\n\n>jdg\n", on(Topic::loop, {}, u"badend", u"", u"", Finding::Kind::error)},
-    {"APageOnAnotherAnswer",
-     "a=Hi\n&a_ok=Yes\n&a_good=>kazari: stop\n&a_bad=Oh.\n&qst=Yes,No\n",
+    {"ALoopThatIsNone", "a=>jdg\n&badend=Again.\n\n>jdg\n",
+     on(Topic::loop, {}, u"badend", u"", u"", Finding::Kind::error)},
+    {"APageOnAnotherAnswer", "a=Hi\n&a_ok=Yes\n&a_good=>kazari: stop\n&a_bad=Oh.\n&qst=Yes,No\n",
      on(Topic::unknownCommand, {u"No"}, u"a", u">kazari: stop", u"")},
-    {"AnAnswerNoButtonGives",
-     "a=Hi\n&a_ok=Yes\n&a_good=>kazari: stop\n&qst=Yes,No\n",
+    {"AnAnswerNoButtonGives", "a=Hi\n&a_ok=Yes\n&a_good=>kazari: stop\n&qst=Yes,No\n",
      on(Topic::unknownCommand, {u"Maybe"}, u"a", u">kazari: stop", u"")},
     {"ACommandTheGameKnows", "a=A\n\n>kazari:stop\n", on(Topic::unknownCommand, {}, u"a", u">kazari:stop", u"")},
     {"APageTheGameParts", "a=A\n\nB\n", on(Topic::emptyPage, {}, u"a", u"", u"")},

@@ -70,7 +70,9 @@ struct Play {
 // A trace's file as the build names it ("Source/MyEvent.cpp", or with the
 // build folder's way to the root before it).
 bool isEventFile(const std::string& file) { return file.ends_with("Source/MyEvent.cpp"); }
-bool isGameFile(const std::string& file) { return file.starts_with("Source/") || file.find("/Source/") != std::string::npos; }
+bool isGameFile(const std::string& file) {
+  return file.starts_with("Source/") || file.find("/Source/") != std::string::npos;
+}
 
 // The events and pages of a play, from MyEvent's traces. An event's trace
 // names its id and its picture; the ids it can name are those of the story
@@ -80,8 +82,8 @@ void readTraces(Play& play) {
   std::vector<String> ids = play.order;
   for (const char16_t* id : {u"null", u"goodend", u"badend"}) ids.emplace_back(id);
   for (const String& id : ids)
-    eventTraces.try_emplace(asTraced(u"MyEvent[ReadEvent]id=" + id + u",imgFile=" + StoryText::picture(play.records, id)),
-                            asTraced(id));
+    eventTraces.try_emplace(
+        asTraced(u"MyEvent[ReadEvent]id=" + id + u",imgFile=" + StoryText::picture(play.records, id)), asTraced(id));
   const std::string readLine = "MyEvent[ReadLine]", click = "MyEvent[QuestionClick]nowEventID = ";
   std::string event;
   for (std::size_t i = 0; i < play.traces.size(); ++i) {
@@ -149,9 +151,8 @@ Play playAlong(fuzzgame::Game& game, const std::vector<String>& answers) {
             if (question->visible()) play.shortOf = "the answer time never ran out";
           } else {
             const auto labels = question->QstLabel;
-            const auto button = std::find_if(labels.begin(), labels.end(), [&](const auto& label) {
-              return label->text() == answer;
-            });
+            const auto button =
+                std::find_if(labels.begin(), labels.end(), [&](const auto& label) { return label->text() == answer; });
             if (button == labels.end() || !fuzzgame::Game::press(question->QstButton[button - labels.begin()].get()))
               play.shortOf = "no answer button says \"" + toUtf8(answer) + "\"";
             else
@@ -162,7 +163,8 @@ Play playAlong(fuzzgame::Game& game, const std::vector<String>& answers) {
         }
         game.passes(10);
       }
-      if (step == steps) play.shortOf = "the play took more than " + std::to_string(steps) + " steps";
+      if (step == steps)
+        play.shortOf = "the play took more than " + std::to_string(steps) + " steps";
       else if (next < answers.size() && play.shortOf.empty())
         play.shortOf = "the play ended before its answer " + std::to_string(next + 1);
     }
@@ -368,9 +370,8 @@ std::string unborne(fuzzgame::Game& game, const std::string& story, const std::v
     // Stopped on the way by a failure the builder names as well.
     if (!play.failure.empty() && anErrorMet(play)) continue;
     // A play too long to come to the event at all is no word of the game's.
-    const bool cameToEvent = std::any_of(play.events.begin(), play.events.end(), [&](const auto& event) {
-      return event.second == asTraced(finding.event);
-    });
+    const bool cameToEvent = std::any_of(play.events.begin(), play.events.end(),
+                                         [&](const auto& event) { return event.second == asTraced(finding.event); });
     if (play.failure.empty() && !cameToEvent && play.shortOf.starts_with("the play took more than")) continue;
     unmet += finding.text() + "\n  game: " + playText(play) + "\n";
   }
@@ -441,9 +442,10 @@ Outcome confront(const std::string& information, const std::string& story) {
   const auto storyFindings = content::checkStory(story, "all.dat", fixtureNames(information));
   outcome.findings.insert(outcome.findings.end(), storyFindings.begin(), storyFindings.end());
   // A missing track plays nothing: the game plays on past it as if accepted.
-  const bool playsOn = informationAccepted && std::none_of(storyFindings.begin(), storyFindings.end(), [](const Finding& f) {
-                         return f.kind == Finding::Kind::error && f.topic != Topic::track;
-                       });
+  const bool playsOn =
+      informationAccepted && std::none_of(storyFindings.begin(), storyFindings.end(), [](const Finding& f) {
+        return f.kind == Finding::Kind::error && f.topic != Topic::track;
+      });
 
   game.write("data/zarvo.dat", information);
   game.write("data/all.dat", story);
