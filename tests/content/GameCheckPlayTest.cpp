@@ -67,6 +67,8 @@ const PlayCase playCases[] = {
      "a=Hi\n&a_ok=Yes\n&a_good=Fine.\n\n>kazari: stop\n\nOn.\n&qst=Yes,No\n",
      Topic::unknownCommand,
      {u"Yes"}},
+    // The decoration's timer traces its stop while the game waits.
+    {"UnknownCommandWhileTheDecorationStops", "a=>kazari:stop\n\n>kazari: x\n\nB.\n", Topic::unknownCommand, {}},
     {"SecondEqualsDropsText", "a=A = B\n", Topic::droppedText, {}},
     {"BlankEndsAKey", "a =A\n", Topic::blankInKey, {}},
     {"KeyGivenThreeTimes", "a=A\n&a=B\n&a=C\n", Topic::keyAgain, {}},

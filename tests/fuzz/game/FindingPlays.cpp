@@ -70,9 +70,6 @@ struct Play {
 // A trace's file as the build names it ("Source/MyEvent.cpp", or with the
 // build folder's way to the root before it).
 bool isEventFile(const std::string& file) { return file.ends_with("Source/MyEvent.cpp"); }
-bool isGameFile(const std::string& file) {
-  return file.starts_with("Source/") || file.find("/Source/") != std::string::npos;
-}
 
 // The events and pages of a play, from MyEvent's traces. An event's trace
 // names its id and its picture; the ids it can name are those of the story
@@ -195,14 +192,23 @@ bool holdsBlankLine(const String& page) {
   return false;
 }
 
-// The traces after a reading up to the next click on the stage button: what
-// the game did for the page before it waited.
+// What a command page sets going, by the first trace of each: reading on,
+// music, the decoration, a cross-fade, an ending. The traces of timers and
+// of sounds that end come whenever they come.
+bool isCommandEffect(const Trace& trace) {
+  const std::string& message = trace.message;
+  return (isEventFile(trace.file) && message != "> in") || message.starts_with("|sound|BGM:") ||
+         message.starts_with("MyKazari[start]") || message.starts_with("MyKazari[stop]") ||
+         message.starts_with("[MyImage][fadeout_start]") || message == "[SecneEnding]";
+}
+
+// Whether the game, after reading the page, did nothing for it but wait for
+// the next click on the stage button.
 bool onlyWaits(const Play& play, const Reading& reading) {
   for (std::size_t i = reading.trace + 1; i < play.traces.size(); ++i) {
     const Trace& trace = play.traces[i];
     if (isEventFile(trace.file) && trace.message.starts_with("MyEvent[click]")) return true;
-    if (isEventFile(trace.file) && trace.message == "> in") continue;
-    if (isGameFile(trace.file)) return false;
+    if (isCommandEffect(trace)) return false;
   }
   return play.failure.empty();
 }
