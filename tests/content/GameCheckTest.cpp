@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "pier=A\r\n\r\nB\r\n&pier_img=harbor\r\n",
                   {{Kind::warning, 1, "CR LF"}, {Kind::warning, 1, "CR LF CR LF"}}},
         StoryCase{"ACarriageReturnAloneIsNoWindowsEnding", "pier=A\rB\n\nC\n", {}},
+        StoryCase{"ACrLfAtARecordsEndIsTrimmedWithIt", "pier=A\r\n&pier_img=harbor\r\n", {}},
+        StoryCase{"ACrLfInATextTheGameDoesNotKeep",
+                  "pier=A\r\nB\n&pier=C\n",
+                  {{Kind::warning, 3, "keeps only its last text"}}},
         StoryCase{"ASecondEqualsDropsTheRest", "pier=A = B\n", {{Kind::warning, 1, "second \"=\""}}},
         StoryCase{"ABlankBeforeTheEqualsIsPartOfTheKey", "pier =A\n", {{Kind::warning, 1, "\"pier \""}}},
         StoryCase{"FourLineFeedsMakeAnEmptyPage", "pier=A\n\n\n\nB\n", {{Kind::warning, 1, "empty page"}}},
@@ -149,6 +154,58 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Kind::warning, 3, "\"> bgm:harbor\""}, {Kind::warning, 5, "\">kazari: stop\""}}},
         StoryCase{"AKeyGivenTwice", "pier=A\n&pier=B\n", {{Kind::warning, 2, "given again"}}}),
     casenames::ByName());
+
+// The answers a question gets are the labels of its buttons, ":" on a
+// button past the labels, and the time-out's.
+struct ButtonsCase {
+  const char* what;
+  int buttons;
+  bool checked;  // whether the reaction of the answer "D" is read
+};
+
+class StoryCheckButtonsTest : public ::testing::TestWithParam<ButtonsCase> {};
+
+TEST_P(StoryCheckButtonsTest, OnlyTheAnswersOfTheButtonsAreGiven) {
+  content::GameNames names = storyNames();
+  names.answerButtons = GetParam().buttons;
+  const auto findings =
+      content::checkStory("pier=A\n&pier_ok=D\n&pier_good=>bgm:nowhere\n&qst=A,B,C,D\n", "all.dat", names);
+  EXPECT_EQ(findings.size(), GetParam().checked ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, StoryCheckButtonsTest,
+                         ::testing::Values(ButtonsCase{"FewerThanTheLabels", 3, false},
+                                           ButtonsCase{"AsManyAsTheLabels", 4, true},
+                                           ButtonsCase{"MoreThanTheLabels", 5, true}, ButtonsCase{"None", 0, false}),
+                         casenames::ByWhat());
+
+TEST(StoryCheckButtonsTest, ATimeOutIsAnsweredWithoutButtons) {
+  content::GameNames names = storyNames();
+  names.answerButtons = 0;
+  EXPECT_EQ(content::checkStory("pier=A\n&pier_ok=無\n&pier_good=>bgm:nowhere\n", "all.dat", names).size(), 1u);
+}
+
+struct AnswerButtonsCase {
+  const char* what;
+  std::string information;
+  std::optional<int> buttons;
+};
+
+class AnswerButtonsTest : public ::testing::TestWithParam<AnswerButtonsCase> {};
+
+TEST_P(AnswerButtonsTest, AreTheAnswerCountAsTheGameReadsIt) {
+  EXPECT_EQ(content::answerButtons(GetParam().information), GetParam().buttons);
+}
+
+INSTANTIATE_TEST_SUITE_P(Information, AnswerButtonsTest,
+                         ::testing::Values(AnswerButtonsCase{"Given", R"({"qst_max": 2})", 2},
+                                           AnswerButtonsCase{"CutToAnInteger", R"({"qst_max": 4.9})", 4},
+                                           AnswerButtonsCase{"AbsentGivesThree", R"({"width": 10})", 3},
+                                           AnswerButtonsCase{"NullGivesThree", R"({"qst_max": null})", 3},
+                                           AnswerButtonsCase{"NoneBelowZero", R"({"qst_max": -2})", 0},
+                                           AnswerButtonsCase{"NoObject", "[1]", std::nullopt},
+                                           AnswerButtonsCase{"NoJson", "{", std::nullopt}),
+                         casenames::ByWhat());
 
 // ">move" with one name fades to the picture "null", which a game may have.
 TEST(StoryCheckNullPictureTest, MoveWithOneNameFadesToAPictureNamedNull) {

@@ -7,12 +7,18 @@
 
 #include <gtest/gtest.h>
 
+// jpeglib.h needs FILE from <cstdio> before it.
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include "platform/assets/AssetManifest.hpp"
 #include "platform/bundle/AssetBundle.hpp"
 #include "platform/bundle/ClipDescription.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/media/Sound.hpp"
+#include "tests/support/CaseNames.hpp"
 #include "tools/content/AssetList.hpp"
 #include "tools/content/ClipLibrary.hpp"
 #include "tools/content/GameBundles.hpp"
@@ -270,6 +276,54 @@ TEST(Picture, JpegDecodesToTheSameColour) {
   EXPECT_NEAR(static_cast<int>((p >> 8) & 255), 0x66, 4);
   EXPECT_NEAR(static_cast<int>(p & 255), 0xCC, 4);
 }
+
+// Each JPEG form reads back, by libjpeg's reading of its header, as written;
+// a grey JPEG of a grey picture holds its greys exactly at the quality 100.
+struct JpegFormCase {
+  const char* what;
+  content::Picture::JpegForm form;
+  int components;
+  bool progressive;
+  bool arithmetic;
+  unsigned restartRows;
+  int lumaSampling;
+};
+
+class JpegForms : public ::testing::TestWithParam<JpegFormCase> {};
+
+TEST_P(JpegForms, ReadBackAsWritten) {
+  const JpegFormCase& c = GetParam();
+  content::Picture picture(20, 12);
+  picture.fill(0xFF808080);
+  const Bytes bytes = picture.jpeg(c.form);
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
+  EXPECT_EQ(info.num_components, c.components);
+  EXPECT_EQ(static_cast<bool>(info.progressive_mode), c.progressive);
+  EXPECT_EQ(static_cast<bool>(info.arith_code), c.arithmetic);
+  EXPECT_EQ(info.restart_interval, c.restartRows == 0 ? 0u : c.restartRows * ((20 + 15) / 16));
+  EXPECT_EQ(info.comp_info[0].h_samp_factor, c.lumaSampling);
+  jpeg_destroy_decompress(&info);
+  if (c.form.grey && c.form.quality == 100) {
+    const auto decoded = platform::BitmapData::fromBytes(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->getPixel32(7, 5), 0xFF808080u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, JpegForms,
+                         ::testing::Values(JpegFormCase{"Baseline", {}, 3, false, false, 0, 2},
+                                           JpegFormCase{"Grey", {.quality = 100, .grey = true}, 1, false, false, 0, 1},
+                                           JpegFormCase{"Progressive", {.progressive = true}, 3, true, false, 0, 2},
+                                           JpegFormCase{"Arithmetic", {.arithmetic = true}, 3, false, true, 0, 2},
+                                           JpegFormCase{"RestartMarkers", {.restartRows = 1}, 3, false, false, 1, 2},
+                                           JpegFormCase{
+                                               "FullColourSampling", {.lumaSampling = 1}, 3, false, false, 0, 1}),
+                         casenames::ByWhat());
 
 TEST(Picture, PenLetteringDrawsInk) {
   content::Picture picture(120, 60);

@@ -9,8 +9,7 @@
 
 #include "PlayFixture.hpp"
 #include "tests/bundle/ZipWriter.hpp"
-#include "tests/support/Sanitizers.hpp"
-#include "tests/support/TestSystem.hpp"
+#include "tests/support/MemoryLimitedRun.hpp"
 #include "tools/content/GameBundles.hpp"
 
 namespace {
@@ -43,22 +42,19 @@ void PrintTo(const HugeCase& c, std::ostream* out) { *out << c.name; }
 class HugeBundleEntries : public PlayTest, public ::testing::WithParamInterface<HugeCase> {};
 
 TEST_P(HugeBundleEntries, FailTheLibraryLoadOnTheLoadingScreen) {
-#ifdef ZARVO_UNDER_SANITIZER
-  GTEST_SKIP() << "an address-space limit does not work under sanitizers";
-#endif
-  if (const std::string missing = testsystem::memoryLimitMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = testsystem::memoryLimitedRunMissing(); !missing.empty()) GTEST_SKIP() << missing;
   content::WorkingFolder folder(game());
   content::writeMinimalGame(folder);
   const platform::Bytes bundle = stageBundle(GetParam().listAndDescription);
   ASSERT_LT(bundle.size(), 2u << 20);
   folder.bundleBytes("GameStage", bundle);
 
-  const int code = testsystem::runProgramWithMemoryLimit(GetParam().addressSpace, ZARVO_PLAY, {"--passes", "90"},
-                                                         game(), dir() / "out.txt", dir() / "err.txt");
+  const testsystem::LimitedRun run =
+      testsystem::runWithMemoryLimit(GetParam().addressSpace, ZARVO_PLAY, {"--passes", "90"}, game(), dir());
   e2e::PlayResult result;
-  result.out = e2e::readFile(dir() / "out.txt");
-  result.err = e2e::readFile(dir() / "err.txt");
-  ASSERT_EQ(code, 0) << result.err;
+  result.out = run.out;
+  result.err = run.err;
+  ASSERT_EQ(run.code, 0) << result.err;
   EXPECT_TRUE(result.traced(" next loading ... >GameStage"));
   EXPECT_TRUE(result.traced("!!! AnimeError : null")) << result.out;
   EXPECT_EQ(result.count("!!! AnimeCompelete !!!"), 0);

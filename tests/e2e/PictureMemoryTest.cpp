@@ -10,8 +10,7 @@
 
 #include "PlayFixture.hpp"
 #include "platform/core/Bytes.hpp"
-#include "tests/support/Sanitizers.hpp"
-#include "tests/support/TestSystem.hpp"
+#include "tests/support/MemoryLimitedRun.hpp"
 
 namespace {
 
@@ -50,10 +49,7 @@ platform::Bytes blackPng(std::uint32_t width, std::uint32_t height) {
 class PictureMemoryTest : public PlayTest {};
 
 TEST_F(PictureMemoryTest, PicturesBeyondMemoryEndInTheErrorBoxNotInACrash) {
-#ifdef ZARVO_UNDER_SANITIZER
-  GTEST_SKIP() << "an address-space limit does not work under sanitizers";
-#endif
-  if (const std::string missing = testsystem::memoryLimitMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = testsystem::memoryLimitedRunMissing(); !missing.empty()) GTEST_SKIP() << missing;
   // The largest stage and event picture the game takes: the stage button's
   // hit area, the background, the falling decoration and the two event
   // pictures are each 256 MB, more than memory holds.
@@ -65,20 +61,17 @@ TEST_F(PictureMemoryTest, PicturesBeyondMemoryEndInTheErrorBoxNotInACrash) {
   content::writeMinimalGame(folder, setup);
 
   // A 1 GB address space makes the first failure come quickly.
-  const int code = testsystem::runProgramWithMemoryLimit(1'000'000ull << 10, ZARVO_PLAY, {"--passes", "60"}, game(),
-                                                         dir() / "out.txt", dir() / "err.txt");
-  const std::string err = e2e::readFile(dir() / "err.txt");
-  ASSERT_LT(code, 1000) << "ended by a signal or not started: " << code << "\n" << err;
-  EXPECT_EQ(code, 255) << err;
-  EXPECT_TRUE(std::regex_search(err, std::regex("^Cannot make a picture of [0-9]+ x [0-9]+ pixels: out of memory\n$")))
-      << err;
+  const testsystem::LimitedRun run =
+      testsystem::runWithMemoryLimit(1'000'000ull << 10, ZARVO_PLAY, {"--passes", "60"}, game(), dir());
+  ASSERT_LT(run.code, 1000) << "ended by a signal or not started: " << run.code << "\n" << run.err;
+  EXPECT_EQ(run.code, 255) << run.err;
+  EXPECT_TRUE(
+      std::regex_search(run.err, std::regex("^Cannot make a picture of [0-9]+ x [0-9]+ pixels: out of memory\n$")))
+      << run.err;
 }
 
 TEST_F(PictureMemoryTest, AnUnusedHugePictureBesideTheGamesOnesTakesNoneOfItsMemory) {
-#ifdef ZARVO_UNDER_SANITIZER
-  GTEST_SKIP() << "an address-space limit does not work under sanitizers";
-#endif
-  if (const std::string missing = testsystem::memoryLimitMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = testsystem::memoryLimitedRunMissing(); !missing.empty()) GTEST_SKIP() << missing;
   content::WorkingFolder folder(game());
   content::writeMinimalGame(folder);
   // First by name, so that the pictures of its folder decoded ahead (once
@@ -88,13 +81,12 @@ TEST_F(PictureMemoryTest, AnUnusedHugePictureBesideTheGamesOnesTakesNoneOfItsMem
   // The game plays in a small part of 300 MB of address space; the unused
   // picture alone would take 256 MiB of it. The passes leave the pictures
   // decoded ahead time to reach it.
-  const int code = testsystem::runProgramWithMemoryLimit(300'000ull << 10, ZARVO_PLAY, {"--passes", "3000"}, game(),
-                                                         dir() / "out.txt", dir() / "err.txt");
-  const std::string err = e2e::readFile(dir() / "err.txt");
-  ASSERT_LT(code, 1000) << "ended by a signal or not started: " << code << "\n" << err;
-  EXPECT_EQ(code, 0) << err;
+  const testsystem::LimitedRun run =
+      testsystem::runWithMemoryLimit(300'000ull << 10, ZARVO_PLAY, {"--passes", "3000"}, game(), dir());
+  ASSERT_LT(run.code, 1000) << "ended by a signal or not started: " << run.code << "\n" << run.err;
+  EXPECT_EQ(run.code, 0) << run.err;
   e2e::PlayResult result;
-  result.out = e2e::readFile(dir() / "out.txt");
+  result.out = run.out;
   EXPECT_TRUE(result.traced("[SecneLoading_ok]")) << result.out;
 }
 

@@ -174,8 +174,10 @@ GameNames namesOf(const Json& pictures, const Json& sounds) {
 // Stops before anything is built when the game would fail on the source;
 // gives the warnings otherwise.
 std::vector<std::string> checkSource(const fs::path& source, const Json& pictures, const Json& sounds) {
-  const GameNames names = namesOf(pictures, sounds);
-  std::vector<Finding> findings = checkInformation(readText(source / "zarvo.dat"), (source / "zarvo.dat").string());
+  GameNames names = namesOf(pictures, sounds);
+  const std::string information = readText(source / "zarvo.dat");
+  names.answerButtons = answerButtons(information);
+  std::vector<Finding> findings = checkInformation(information, (source / "zarvo.dat").string());
   for (Finding& finding : checkStory(readText(source / "all.dat"), (source / "all.dat").string(), names))
     findings.push_back(std::move(finding));
   for (const char* board : {"settingBord.dat", "settingBord_image.dat"})

@@ -88,20 +88,50 @@ class StoryChecker {
   }
 
  private:
-  void add(Finding::Kind kind, std::size_t offset, std::string message) {
-    Finding finding{kind, file_, lineAt(text_, offset), std::move(message)};
-    if (std::find(findings_.begin(), findings_.end(), finding) == findings_.end())
-      findings_.push_back(std::move(finding));
+  // A finding once, where the first play (or record) that meets it says.
+  void add(Finding::Kind kind, std::size_t offset, std::string message, Finding about) {
+    about.kind = kind;
+    about.file = file_;
+    about.line = lineAt(text_, offset);
+    about.message = std::move(message);
+    if (std::none_of(findings_.begin(), findings_.end(),
+                     [&](const Finding& known) { return known.text() == about.text(); }))
+      findings_.push_back(std::move(about));
   }
-  void error(std::size_t offset, std::string message) { add(Finding::Kind::error, offset, std::move(message)); }
-  void warning(std::size_t offset, std::string message) { add(Finding::Kind::warning, offset, std::move(message)); }
+  void error(std::size_t offset, std::string message, Finding about = {}) {
+    add(Finding::Kind::error, offset, std::move(message), std::move(about));
+  }
+  void warning(std::size_t offset, std::string message, Finding about = {}) {
+    add(Finding::Kind::warning, offset, std::move(message), std::move(about));
+  }
+  // What a finding of a record is about.
+  static Finding aboutKey(Finding::Topic topic, const String& key, String page = String()) {
+    Finding about;
+    about.topic = topic;
+    about.name = key;
+    about.page = std::move(page);
+    return about;
+  }
 
+  // A CR LF that the game keeps in a text (the one of a key given twice it
+  // keeps last); one at a record's end is trimmed with the record.
   void lineEndings() {
-    const auto crlf = text_.find(u"\r\n");
-    if (crlf == String::npos) return;
-    warning(crlf,
+    std::map<String, StoryText::Record> kept;
+    for (StoryText::Record& record : StoryText::records(text_)) kept[record.key] = std::move(record);
+    std::optional<std::pair<std::size_t, String>> first;
+    auto consider = [&](const String& text, std::size_t at, const String& key) {
+      const auto crlf = text.find(u"\r\n");
+      if (crlf != String::npos && (!first || at + crlf < first->first)) first = {at + crlf, key};
+    };
+    for (const auto& [key, record] : kept) {
+      consider(record.key, record.keyAt, key);
+      if (record.value) consider(*record.value, record.valueAt, key);
+    }
+    if (!first) return;
+    warning(first->first,
             "the story has Windows line endings (CR LF); the game parts pages only at two line feeds, so save it "
-            "with line feeds alone");
+            "with line feeds alone",
+            aboutKey(Finding::Topic::windowsLineEndings, first->second));
   }
 
   void readRecords() {
@@ -109,29 +139,43 @@ class StoryChecker {
       const std::string key = toUtf8(record.key);
       if (record.droppedPieces > 0) {
         const std::size_t equals = text_.find(u'=', record.valueAt + record.value->size());
+        std::size_t end = std::min(text_.find(u'&', equals), text_.size());
+        while (end > equals && isBlank(text_[end - 1])) --end;
         warning(equals,
-                "the record \"" + key + "\" has a second \"=\"; the game drops the text from there to the next \"&\"");
+                "the record \"" + key + "\" has a second \"=\"; the game drops the text from there to the next \"&\"",
+                aboutKey(Finding::Topic::droppedText, record.key, text_.substr(record.valueAt, end - record.valueAt)));
       }
       if (record.value && !record.key.empty() && isBlank(record.key.back()))
-        warning(record.keyAt, "the key \"" + key + "\" ends with a blank, which is part of the key");
+        warning(record.keyAt, "the key \"" + key + "\" ends with a blank, which is part of the key",
+                aboutKey(Finding::Topic::blankInKey, record.key));
       const bool event = StoryText::inStoryOrder(record.key);
       if (records_.contains(record.key))
-        warning(record.keyAt, "the key \"" + key + "\" is given again; the game keeps only this text" +
-                                  (event ? " and plays the event twice" : ""));
+        warning(record.keyAt,
+                "the key \"" + key + "\" is given again; the game keeps only its last text" +
+                    (event ? " and plays the event once for each time it is given" : ""),
+                aboutKey(Finding::Topic::keyAgain, record.key));
       if (!event && record.key != u"qst" &&
           std::none_of(recordSuffixes().begin(), recordSuffixes().end(), [&](const String& suffix) {
             return record.key.size() > suffix.size() && record.key.ends_with(suffix);
           }))
-        warning(record.keyAt, "the key \"" + key + "\" holds \"" + toUtf8(excludingMark(record.key)) +
-                                  "\" after its first character, so the game takes it for no event and never plays "
-                                  "it; an event id must not contain _ok, _good, _bad, _img or _qst");
+        warning(record.keyAt,
+                "the key \"" + key + "\" holds \"" + toUtf8(excludingMark(record.key)) +
+                    "\" after its first character, so the game takes it for no event and never plays "
+                    "it; an event id must not contain _ok, _good, _bad, _img or _qst",
+                aboutKey(Finding::Topic::markedId, record.key));
       if (event) order_.push_back(record.key);
       records_[record.key] = record.value;
       places_[record.key] = record;
     }
-    answers_ = {u"無", u":"};
-    if (records_.contains(u"qst"))
-      for (const String& label : MyEtc::TextSplit(records_[u"qst"], u",")) answers_.push_back(label);
+    // The answers a question can get: the buttons' labels, ":" on a button
+    // past them, and the time-out's (last, as a play waits longest for it).
+    std::vector<String> labels;
+    if (records_.contains(u"qst")) labels = MyEtc::TextSplit(records_[u"qst"], u",");
+    const std::size_t buttons =
+        names_.answerButtons ? static_cast<std::size_t>(std::max(0, *names_.answerButtons)) : labels.size() + 1;
+    answers_.assign(labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(std::min(buttons, labels.size())));
+    if (buttons > labels.size()) answers_.push_back(u":");
+    answers_.push_back(u"無");
   }
 
   // Where a record's value begins (its key without a value).
@@ -141,9 +185,10 @@ class StoryChecker {
     return found->second.value ? found->second.valueAt : found->second.keyAt;
   }
 
-  void picture(std::size_t offset, const String& name, const std::string& what) {
+  void picture(std::size_t offset, const String& name, const std::string& what, Finding about) {
+    about.name = name;
     if (!names_.pictures.contains(toUtf8(name) + ".pdat"))
-      error(offset, what + " the picture \"" + shown(name) + "\", which no picture set defines");
+      error(offset, what + " the picture \"" + shown(name) + "\", which no picture set defines", std::move(about));
   }
 
   // One step of a play: reading an event (the next in story order when
@@ -161,7 +206,18 @@ class StoryChecker {
     int judged = 0;
     std::vector<std::string> chain;  // the events read since the last wait
     std::size_t from = 0;            // the page that led here
+    std::vector<String> answers;     // the answers given on the way here
   };
+
+  // What a finding of a play is about: the play's answers, the event.
+  static Finding aboutPlay(Finding::Topic topic, const Step& step, const String& event, String page = String()) {
+    Finding about;
+    about.topic = topic;
+    about.answers = step.answers;
+    about.event = event;
+    about.page = std::move(page);
+    return about;
+  }
 
   void play() {
     queue_.push_back(Step{});
@@ -193,8 +249,10 @@ class StoryChecker {
     const int next = std::min(step.next + 1, size);
     const std::string key = "event " + std::to_string(next) + " " + toUtf8(idText) + " " + std::to_string(step.judged);
     if (std::find(step.chain.begin(), step.chain.end(), key) != step.chain.end()) {
-      error(step.from, "the story loops: the event \"" + toUtf8(idText) +
-                           "\" is read again before any page is shown, which ends the game with an error");
+      error(step.from,
+            "the story loops: the event \"" + toUtf8(idText) +
+                "\" is read again before any page is shown, which ends the game with an error",
+            aboutPlay(Finding::Topic::loop, step, idText));
       return;
     }
     if (!isNew(key, step.low, step.high)) return;
@@ -202,7 +260,8 @@ class StoryChecker {
 
     const String shownPicture = StoryText::picture(records_, idText);
     if (shownPicture != u"none")
-      picture(valueAt(idText + u"_img"), shownPicture, "the event \"" + toUtf8(idText) + "\" shows");
+      picture(valueAt(idText + u"_img"), shownPicture, "the event \"" + toUtf8(idText) + "\" shows",
+              aboutPlay(Finding::Topic::eventPicture, step, idText));
     const std::optional<String> text = id && records_.contains(*id) ? records_.at(*id) : std::nullopt;
     pages(StoryText::pages(id ? text : std::nullopt), id ? valueAt(*id) : 0, idText, toUtf8(idText), next, step);
   }
@@ -230,7 +289,7 @@ class StoryChecker {
       const String page = platform::trim(raw.text);
       const std::size_t at = base + raw.at + lead;
       const StoryText::Command command = StoryText::command(page);
-      pageBreaks(raw.text, base + raw.at, owner, list.size() > 1);
+      pageBreaks(raw.text, base + raw.at, owner, list.size() > 1, aboutPlay(Finding::Topic::none, step, idText, page));
       auto waits = [&] {
         step.chain.clear();
         step.judged = 0;
@@ -251,20 +310,28 @@ class StoryChecker {
           waits();
           break;
         case Kind::other:
-          warning(at, "\"" + shown(page) +
-                          "\" is no command the game knows, so it only waits for a click (the commands: "
-                          ">bgm:track, >bgm:none, >event, >jdg, >kazari:stop, >kazari:start, >move:from:to, >end, "
-                          ">badend)");
+          warning(at,
+                  "\"" + shown(page) +
+                      "\" is no command the game knows, so it only waits for a click (the commands: "
+                      ">bgm:track, >bgm:none, >event, >jdg, >kazari:stop, >kazari:start, >move:from:to, >end, "
+                      ">badend)",
+                  aboutPlay(Finding::Topic::unknownCommand, step, idText, page));
           waits();
           break;
         case Kind::bgm:
-          if (command.track != u"none" && !names_.sounds.contains(toUtf8(command.track)))
+          if (command.track != u"none" && !names_.sounds.contains(toUtf8(command.track))) {
+            Finding about = aboutPlay(Finding::Topic::track, step, idText, page);
+            about.name = command.track;
             error(at,
-                  "\"" + shown(page) + "\" plays the track \"" + shown(command.track) + "\", which no sound defines");
+                  "\"" + shown(page) + "\" plays the track \"" + shown(command.track) + "\", which no sound defines",
+                  std::move(about));
+          }
           break;
         case Kind::move:
-          picture(at, command.from, "\"" + shown(page) + "\" fades out");
-          picture(at, command.to, "\"" + shown(page) + "\" fades to");
+          picture(at, command.from, "\"" + shown(page) + "\" fades out",
+                  aboutPlay(Finding::Topic::movePicture, step, idText, page));
+          picture(at, command.to, "\"" + shown(page) + "\" fades to",
+                  aboutPlay(Finding::Topic::movePicture, step, idText, page));
           waits();
           break;
         case Kind::event:
@@ -280,13 +347,16 @@ class StoryChecker {
       }
     }
     // No page left: the question, and the reaction to every answer it can get.
-    std::map<String, int> reactions;
+    // Each reaction once, by the first answer that gets it.
+    std::map<String, std::pair<int, String>> reactions;
     for (const String& given : answers_) {
       const StoryText::Answer answer = StoryText::answer(records_, idText, given);
-      reactions[answer.reaction] = answer.change;
+      reactions.try_emplace(answer.reaction, answer.change, given);
     }
-    for (const auto& [suffix, change] : reactions) {
+    for (const auto& [suffix, scored] : reactions) {
+      const int change = scored.first;
       Step following = step;
+      following.answers.push_back(scored.second);
       following.reaction = true;
       following.event = idText;
       following.suffix = suffix;
@@ -297,22 +367,32 @@ class StoryChecker {
     }
   }
 
-  void pageBreaks(const String& page, std::size_t at, const std::string& owner, bool parted) {
+  void pageBreaks(const String& page, std::size_t at, const std::string& owner, bool parted, Finding about) {
+    auto on = [&about](Finding::Topic topic) {
+      Finding found = about;
+      found.topic = topic;
+      return found;
+    };
     if (const auto crlf = page.find(u"\r\n\r\n"); crlf != String::npos)
-      warning(at + crlf, "\"" + owner +
-                             "\" has a page break made of CR LF CR LF, which the game does not take for one: the pages "
-                             "around it are read as one");
+      warning(at + crlf,
+              "\"" + owner +
+                  "\" has a page break made of CR LF CR LF, which the game does not take for one: the pages "
+                  "around it are read as one",
+              on(Finding::Topic::crlfPageBreak));
     if (parted && page.empty())
-      warning(at - 2, "\"" + owner + "\" has four line feeds in a row, which the game reads as an empty page");
+      warning(at - 2, "\"" + owner + "\" has four line feeds in a row, which the game reads as an empty page",
+              on(Finding::Topic::emptyPage));
     // A line of blanks between two line feeds (CR LF aside, which has its
     // own warning).
     for (std::size_t feed = page.find(u'\n'); feed != String::npos; feed = page.find(u'\n', feed + 1)) {
       std::size_t end = feed + 1;
       while (end < page.size() && isBlank(page[end]) && page[end] != u'\n' && page[end] != u'\r') ++end;
       if (end > feed + 1 && end < page.size() && page[end] == u'\n') {
-        warning(at + feed + 1, "\"" + owner +
-                                   "\" has a line holding only blanks, which the game does not take for a blank line: "
-                                   "the pages around it are read as one");
+        warning(at + feed + 1,
+                "\"" + owner +
+                    "\" has a line holding only blanks, which the game does not take for a blank line: "
+                    "the pages around it are read as one",
+                on(Finding::Topic::blankLine));
         break;
       }
     }
@@ -456,6 +536,17 @@ std::vector<Finding> checkFixedNames(const GameNames& names, const std::string& 
                           std::string("no sound \"") + sound + "\", which the game plays after each answer"});
   }
   return findings;
+}
+
+std::optional<int> answerButtons(const std::string& information) {
+  try {
+    const platform::Value value = InformationFile::parse(gameText(information));
+    if (!value.is_object()) return std::nullopt;
+    if (!value.contains("qst_max") || value["qst_max"].is_null()) return 3;
+    return std::max(0, platform::toInteger(value["qst_max"]));
+  } catch (const platform::Error&) {
+    return std::nullopt;
+  }
 }
 
 bool hasErrors(const std::vector<Finding>& findings) {

@@ -15,6 +15,7 @@
 // the game's own readers (StoryText, InformationFile, BoardLayout), so a
 // change of what the game reads is made there once.
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,10 +26,38 @@ namespace content {
 
 struct Finding {
   enum class Kind { error, warning };
+  // What a story finding is about, so that a play of the game can meet it
+  // (the builder-against-game fuzz target plays each one so): the fields
+  // below say where.
+  enum class Topic {
+    none,                // not a story finding
+    eventPicture,        // `event` shows the picture `name`
+    movePicture,         // the ">move" `page` of `event` fades from or to `name`
+    track,               // the ">bgm" `page` of `event` plays `name`, which is not there
+    loop,                // reading `event` reads it again before any page shows
+    crlfPageBreak,       // `page` of `event` holds CR LF CR LF
+    emptyPage,           // `page` (empty) of `event`
+    blankLine,           // `page` of `event` holds a line of blanks
+    unknownCommand,      // `page` of `event` is no command
+    windowsLineEndings,  // the text of the key `name` keeps a CR LF
+    droppedText,         // the record of the key `name` is written `page` (its value with a second "=")
+    blankInKey,          // the key `name` ends with a blank
+    keyAgain,            // the key `name` is given more than once
+    markedId,            // the key `name` is no event, for a mark it holds
+  };
   Kind kind = Kind::error;
   std::string file;
   int line = 1;
   std::string message;
+  Topic topic = Topic::none;
+  // For a finding on a play: the answers that lead there from the first
+  // event, in turn (a button's label, or "無" for the time-out), as the game
+  // gives them; the event being read there (its id as the game joins it,
+  // "null" past the story order's end).
+  std::vector<platform::String> answers{};
+  platform::String event{};
+  platform::String page{};  // trimmed, as the game reads it
+  platform::String name{};
 
   // "file:line: error: message" (or "warning:").
   std::string text() const;
@@ -43,7 +72,16 @@ struct GameNames {
   std::set<std::string> sounds;  // "harbor" for data/audio/harbor.ogg
   std::set<std::string> boards;  // the settings boards' pictures in data/: "settingBord.png"
   int pictureSets = 0;           // data/img/0/ to data/img/<pictureSets - 1>/
+  // The answer buttons a question shows (the information file's "qst_max",
+  // see answerButtons): the labels past them are never given, and a button
+  // past the labels gives ":". Absent: every label and ":".
+  std::optional<int> answerButtons;
 };
+
+// The answer buttons the game shows for the information file: its "qst_max"
+// cut to an integer (3 when absent or null; none below 0). Absent when the
+// game cannot start from the file.
+std::optional<int> answerButtons(const std::string& information);
 
 // A text file's bytes as the game reads them: UTF-8 (a byte-order mark at
 // its start skipped).

@@ -128,7 +128,20 @@ Bytes Picture::png(int compression) const {
   return out;
 }
 
+void Picture::setOpaquePixel(int x, int y, std::uint32_t rgb) {
+  cairo_surface_flush(surface_);
+  const std::uint32_t p = 0xFF000000u | (rgb & 0xFFFFFFu);
+  std::memcpy(cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_) + x * 4, &p, 4);
+  cairo_surface_mark_dirty(surface_);
+}
+
 Bytes Picture::jpeg(int quality) const {
+  JpegForm form;
+  form.quality = quality;
+  return jpeg(form);
+}
+
+Bytes Picture::jpeg(const JpegForm& form) const {
   const std::vector<unsigned char> rows = rgbaRows(surface_, width_, height_);
   std::vector<unsigned char> rgb(static_cast<std::size_t>(width_) * height_ * 3);
   for (std::size_t i = 0, n = static_cast<std::size_t>(width_) * height_; i < n; ++i) {
@@ -147,7 +160,15 @@ Bytes Picture::jpeg(int quality) const {
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
+  if (form.grey) jpeg_set_colorspace(&info, JCS_GRAYSCALE);
+  jpeg_set_quality(&info, form.quality, TRUE);
+  if (form.progressive) jpeg_simple_progression(&info);
+  info.arith_code = form.arithmetic;
+  info.restart_in_rows = form.restartRows;
+  if (!form.grey) {
+    info.comp_info[0].h_samp_factor = form.lumaSampling;
+    info.comp_info[0].v_samp_factor = form.lumaSampling == 1 ? 1 : 2;
+  }
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = rgb.data() + static_cast<std::size_t>(info.next_scanline) * width_ * 3;

@@ -30,9 +30,23 @@ class Picture {
   void fill(std::uint32_t argb);
   // Unpremultiplied 0xAARRGGBB of one pixel.
   std::uint32_t pixel(int x, int y) const;
+  // Sets one pixel to the opaque colour 0xRRGGBB.
+  void setOpaquePixel(int x, int y, std::uint32_t rgb);
 
   Bytes png(int compression = 3) const;
-  Bytes jpeg(int quality = 90) const;  // alpha dropped (drawn over black)
+  // How a JPEG is written: libjpeg's defaults (colour, baseline, Huffman
+  // coding, the colours sampled 4:2:0) unless the form says otherwise.
+  struct JpegForm {
+    int quality = 90;
+    bool grey = false;  // one channel, the colours' luma
+    bool progressive = false;
+    bool arithmetic = false;  // arithmetic coding in place of Huffman's
+    int restartRows = 0;      // a restart marker every so many rows of blocks; 0 none
+    int lumaSampling = 2;     // of a colour JPEG: 2 samples the colours 4:2:0, 1 4:4:4
+  };
+  // Alpha dropped (drawn over black).
+  Bytes jpeg(int quality = 90) const;
+  Bytes jpeg(const JpegForm& form) const;
 
  private:
   int width_;

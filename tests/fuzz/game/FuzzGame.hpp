@@ -25,6 +25,7 @@
 #include "platform/assets/Assets.hpp"
 #include "platform/bundle/BundleSupport.hpp"
 #include "platform/core/PassQueue.hpp"
+#include "platform/core/String.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/SimpleButton.hpp"
@@ -44,6 +45,7 @@
 #include "MyEvent.hpp"
 #include "MyQuestion.hpp"
 #include "STAGE_F.hpp"
+#include "StoryText.hpp"
 
 namespace fuzzgame {
 
@@ -170,30 +172,20 @@ class Game {
   static void addDemoPictures(content::WorkingFolder& folder) {
     std::ifstream file(std::string(ZARVO_SOURCE_ROOT) + "demo/all.dat", std::ios::binary);
     const std::string story((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> names;
-    std::size_t at = 0;
-    while (at < story.size()) {
-      std::size_t end = story.find('&', at);
-      if (end == std::string::npos) end = story.size();
-      const std::string record = story.substr(at, end - at);
-      at = end + 1;
-      const std::size_t equals = record.find('=');
-      if (equals == std::string::npos) continue;
-      const std::string key = record.substr(0, equals), value = record.substr(equals + 1);
-      if (key.size() > 4 && key.ends_with("_img")) names.push_back(value);
-      for (std::size_t move = value.find(">move:"); move != std::string::npos; move = value.find(">move:", move + 1)) {
-        std::size_t from = move + 6;
-        const std::size_t line = std::min(value.find('\n', from), value.size());
-        while (from < line) {
-          const std::size_t colon = std::min(value.find(':', from), line);
-          names.push_back(value.substr(from, colon - from));
-          from = colon + 1;
-        }
+    std::vector<platform::String> names;
+    for (const StoryText::Record& record : StoryText::records(platform::fromUtf8(story))) {
+      if (record.key.size() > 4 && record.key.ends_with(u"_img") && record.value) names.push_back(*record.value);
+      for (const StoryText::Page& page : StoryText::pages(record.value)) {
+        const StoryText::Command command = StoryText::command(platform::trim(page.text));
+        if (command.kind != StoryText::Command::Kind::move) continue;
+        names.push_back(command.from);
+        names.push_back(command.to);
       }
     }
     for (const auto& name : names) {
       for (const char* set : {"0", "1"})
-        folder.picture(std::string("data/img/") + set + "/" + name + ".pdat", content::solidPng(16, 16, 0xFF6688AA));
+        folder.picture(std::string("data/img/") + set + "/" + platform::toUtf8(name) + ".pdat",
+                       content::solidPng(16, 16, 0xFF6688AA));
     }
   }
 

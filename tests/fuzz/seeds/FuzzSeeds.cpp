@@ -7,12 +7,10 @@
 // stories cut short, wide and deep JSON). Fails when a target would get
 // fewer than 20 different seeds.
 
-// jpeglib.h needs size_t and FILE first.
+#include <png.h>
+
 #include <cstdio>
 #include <cstdlib>
-
-#include <jpeglib.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -131,41 +129,19 @@ Bytes pngOf(int width, int height, int colorType, int depth, bool interlaced) {
 }
 
 // JPEG forms the game's pictures may come in: grey or colour, baseline or
-// progressive, arithmetic coding, restart markers, each subsampling.
-Bytes jpegOf(int width, int height, bool grey, bool progressive, bool arithmetic, int restart, int sampling,
-             int quality) {
-  jpeg_compress_struct jpeg{};
-  jpeg_error_mgr errors{};
-  jpeg.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&jpeg);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&jpeg, &buffer, &size);
-  jpeg.image_width = width;
-  jpeg.image_height = height;
-  jpeg.input_components = grey ? 1 : 3;
-  jpeg.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&jpeg);
-  jpeg_set_quality(&jpeg, quality, TRUE);
-  if (progressive) jpeg_simple_progression(&jpeg);
-  jpeg.arith_code = arithmetic;
-  jpeg.restart_in_rows = restart;
-  if (!grey) {
-    jpeg.comp_info[0].h_samp_factor = sampling;
-    jpeg.comp_info[0].v_samp_factor = sampling == 1 ? 1 : 2;
+// progressive, arithmetic coding, restart markers, each subsampling; of a
+// picture of gradients (a grey one has its grey on every channel).
+Bytes jpegOf(int width, int height, const content::Picture::JpegForm& form) {
+  content::Picture picture(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      auto sample = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(i * 5 + y * 3)); };
+      const std::uint32_t rgb =
+          form.grey ? sample(x) * 0x010101u : (sample(x * 3) << 16) | (sample(x * 3 + 1) << 8) | sample(x * 3 + 2);
+      picture.setOpaquePixel(x, y, rgb);
+    }
   }
-  jpeg_start_compress(&jpeg, TRUE);
-  std::vector<unsigned char> row(static_cast<std::size_t>(width) * jpeg.input_components);
-  while (jpeg.next_scanline < jpeg.image_height) {
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 5 + jpeg.next_scanline * 3);
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&jpeg, rows, 1);
-  }
-  jpeg_finish_compress(&jpeg);
-  jpeg_destroy_compress(&jpeg);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  return picture.jpeg(form);
 }
 
 // A small whole game in a temporary folder, in the given forms.
@@ -340,12 +316,12 @@ std::vector<Bytes> pictureSeeds(Seeds& seeds, const std::vector<fs::path>& games
   }
   for (bool grey : {false, true}) {
     for (bool progressive : {false, true}) {
-      pictures.push_back(jpegOf(17, 9, grey, progressive, false, 0, 2, 75));
+      pictures.push_back(jpegOf(17, 9, {.quality = 75, .grey = grey, .progressive = progressive}));
     }
   }
-  pictures.push_back(jpegOf(20, 20, false, false, true, 0, 1, 90));
-  pictures.push_back(jpegOf(33, 17, false, true, false, 1, 2, 30));
-  pictures.push_back(jpegOf(8, 64, false, false, false, 2, 1, 100));
+  pictures.push_back(jpegOf(20, 20, {.quality = 90, .arithmetic = true, .lumaSampling = 1}));
+  pictures.push_back(jpegOf(33, 17, {.quality = 30, .progressive = true, .restartRows = 1}));
+  pictures.push_back(jpegOf(8, 64, {.quality = 100, .restartRows = 2, .lumaSampling = 1}));
   content::Picture drawn(24, 12);
   cairo_set_source_rgba(drawn.cr(), 0.2, 0.5, 0.9, 0.6);
   cairo_arc(drawn.cr(), 12, 6, 5, 0, 6.3);
