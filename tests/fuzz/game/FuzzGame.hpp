@@ -152,9 +152,15 @@ class Game {
     addDemoPictures(folder);
     std::filesystem::current_path(folder_);
     // Exit handlers run after the game itself is destroyed: they remove the
-    // folder by a copy of its path that is never destroyed.
+    // folder by a copy of its path that is never destroyed. Windows removes
+    // no folder that a process is in, so the handler leaves it first; and
+    // nothing may throw at exit.
     static const auto* kept = new std::filesystem::path(folder_);
-    std::atexit([] { std::filesystem::remove_all(*kept); });
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::current_path(kept->parent_path(), ignored);
+      std::filesystem::remove_all(*kept, ignored);
+    });
 
     application_ = std::make_unique<platform::Application>(std::make_unique<platform::VirtualClock>());
     ApplicationMain::installAssetDecoders();
