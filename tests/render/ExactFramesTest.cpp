@@ -282,11 +282,9 @@ std::vector<WindowSize> windowSizes() {
   return sizes;
 }
 
-// The case built from nothing in a window of that size, drawn `drawings` times.
-std::vector<std::vector<uint8_t>> drawnFrames(const SceneCase& scene, WindowSize size, bool shortcuts, int drawings) {
-  setDrawingShortcuts(shortcuts);
-  Random random(std::hash<std::string>()(scene.name) ^ (size_t(size.width) << 16) ^ size_t(size.height));
-  Stage stage(size.width, size.height, 0x102030);
+// The 800 x 600 scene built on the stage, scaled to fit its window and centred;
+// gives the scene's root.
+std::shared_ptr<Sprite> placeScene(Stage& stage, const SceneCase& scene, WindowSize size, Random& random) {
   auto root = std::make_shared<Sprite>();
   scene.build(*root, random);
   const double scale = size.width < size.height ? size.width / 800.0 : size.height / 600.0;
@@ -295,6 +293,15 @@ std::vector<std::vector<uint8_t>> drawnFrames(const SceneCase& scene, WindowSize
   root->setX((size.width - 800 * scale) * 0.5);
   root->setY((size.height - 600 * scale) * 0.5);
   stage.addChild(root);
+  return root;
+}
+
+// The case built from nothing in a window of that size, drawn `drawings` times.
+std::vector<std::vector<uint8_t>> drawnFrames(const SceneCase& scene, WindowSize size, bool shortcuts, int drawings) {
+  setDrawingShortcuts(shortcuts);
+  Random random(std::hash<std::string>()(scene.name) ^ (size_t(size.width) << 16) ^ size_t(size.height));
+  Stage stage(size.width, size.height, 0x102030);
+  placeScene(stage, scene, size, random);
   Renderer renderer;
   std::vector<std::vector<uint8_t>> frames;
   for (int i = 0; i < drawings; ++i) {
@@ -524,14 +531,7 @@ TEST_P(DamagedFrames, AreTheFramesOfAPlainRedrawAtEveryPass) {
   const auto& [sceneCase, size] = GetParam();
   Random random(std::hash<std::string>()(sceneCase.name) ^ (size_t(size.width) << 20) ^ size_t(size.height) ^ 77);
   Stage stage(size.width, size.height, 0x102030);
-  auto root = std::make_shared<Sprite>();
-  sceneCase.build(*root, random);
-  const double scale = size.width < size.height ? size.width / 800.0 : size.height / 600.0;
-  root->setScaleX(scale);
-  root->setScaleY(scale);
-  root->setX((size.width - 800 * scale) * 0.5);
-  root->setY((size.height - 600 * scale) * 0.5);
-  stage.addChild(root);
+  const auto root = placeScene(stage, sceneCase, size, random);
   Renderer damaged;
   damaged.render(stage);
   for (int pass = 1; pass <= 8; ++pass) {
