@@ -116,6 +116,17 @@ function(zarvo_test name)
   endif()
   # The library headers compiled once, with zarvo_test_main.
   target_precompile_headers(${name} REUSE_FROM zarvo_test_main)
+  # A program's test files are compiled a few to one source: a test file on
+  # its own spends most of its compile time instantiating the same
+  # GoogleTest, standard-library and game templates as its neighbours do.
+  # Each file is still included whole by its own path, so that it builds
+  # the same on its own, and its traces name it.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Included into the batch's source, a file's fixtures in an anonymous
+    # namespace look to GCC like a header's, which it warns of.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
   else()

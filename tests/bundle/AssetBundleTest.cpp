@@ -59,15 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
                                {.extra = {0x55, 0x54, 0x05, 0x00, 1, 2, 3, 4, 5, 0x0A, 0x00, 0x00, 0x00}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-struct FailureCase {
+struct ArchiveFailureCase {
   const char* label;
   Bytes archive;
   const char* message;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const ArchiveFailureCase& c, std::ostream* out) { *out << c.label; }
 
-class ArchiveFailures : public ::testing::TestWithParam<FailureCase> {};
+class ArchiveFailures : public ::testing::TestWithParam<ArchiveFailureCase> {};
 
 TEST_P(ArchiveFailures, FailWithTheirMessage) {
   try {
@@ -101,24 +101,25 @@ Bytes damagedDeflate() {
 INSTANTIATE_TEST_SUITE_P(
     Failures, ArchiveFailures,
     ::testing::Values(
-        FailureCase{"notAnArchive", bytesOf("GIF89a and more"), "Invalid Zip Data"},
-        FailureCase{"empty", {}, "Invalid Zip Data"},
-        FailureCase{"flagBit0Encrypted", oneEntry({.extraFlags = 0x0001}), "Unsupported flags 1"},
-        FailureCase{"flagBit4", oneEntry({.extraFlags = 0x0010}), "Unsupported flags 16"},
-        FailureCase{"flagsInDecimal", oneEntry({.extraFlags = 0x8808}), "Unsupported flags 34824"},
-        FailureCase{"method12", oneEntry({.method = 12}), "Unsupported compression 12"},
-        FailureCase{"method9", oneEntry({.method = 9}), "Unsupported compression 9"},
-        FailureCase{"extraFieldShorterThanHeader", oneEntry({.extra = {1, 0, 0}}), "Invalid extra fields data"},
-        FailureCase{"extraFieldLongerThanAnnounced", oneEntry({.extra = {1, 0, 9, 0, 1, 2}}),
-                    "Invalid extra fields data"},
-        FailureCase{"cutInsideHeader", cut(oneEntry({}), 20), "Invalid Zip Data"},
-        FailureCase{"cutInsideData", cut(oneEntry({}), 40), "Invalid Zip Data"},
-        FailureCase{"endsWithoutDirectory", cut(oneEntry({}), 30 + 5 + 19), "Invalid Zip Data"},
-        FailureCase{"garbageAfterEntry", ZipWriter().add({.name = "a", .data = bytesOf("x")}).u32(0x12345678).bytes(),
-                    "Invalid Zip Data"},
-        FailureCase{"cutDescriptor", cut(oneEntry({.descriptor = true}), 30 + 5 + 19 + 6), "Invalid Zip Data"},
-        FailureCase{"damagedDeflate", damagedDeflate(), "Invalid compressed data"},
-        FailureCase{
+        ArchiveFailureCase{"notAnArchive", bytesOf("GIF89a and more"), "Invalid Zip Data"},
+        ArchiveFailureCase{"empty", {}, "Invalid Zip Data"},
+        ArchiveFailureCase{"flagBit0Encrypted", oneEntry({.extraFlags = 0x0001}), "Unsupported flags 1"},
+        ArchiveFailureCase{"flagBit4", oneEntry({.extraFlags = 0x0010}), "Unsupported flags 16"},
+        ArchiveFailureCase{"flagsInDecimal", oneEntry({.extraFlags = 0x8808}), "Unsupported flags 34824"},
+        ArchiveFailureCase{"method12", oneEntry({.method = 12}), "Unsupported compression 12"},
+        ArchiveFailureCase{"method9", oneEntry({.method = 9}), "Unsupported compression 9"},
+        ArchiveFailureCase{"extraFieldShorterThanHeader", oneEntry({.extra = {1, 0, 0}}), "Invalid extra fields data"},
+        ArchiveFailureCase{"extraFieldLongerThanAnnounced", oneEntry({.extra = {1, 0, 9, 0, 1, 2}}),
+                           "Invalid extra fields data"},
+        ArchiveFailureCase{"cutInsideHeader", cut(oneEntry({}), 20), "Invalid Zip Data"},
+        ArchiveFailureCase{"cutInsideData", cut(oneEntry({}), 40), "Invalid Zip Data"},
+        ArchiveFailureCase{"endsWithoutDirectory", cut(oneEntry({}), 30 + 5 + 19), "Invalid Zip Data"},
+        ArchiveFailureCase{"garbageAfterEntry",
+                           ZipWriter().add({.name = "a", .data = bytesOf("x")}).u32(0x12345678).bytes(),
+                           "Invalid Zip Data"},
+        ArchiveFailureCase{"cutDescriptor", cut(oneEntry({.descriptor = true}), 30 + 5 + 19 + 6), "Invalid Zip Data"},
+        ArchiveFailureCase{"damagedDeflate", damagedDeflate(), "Invalid compressed data"},
+        ArchiveFailureCase{
             "cutDeflateStream",
             cut(ZipWriter().add({.name = "a", .data = kPicture, .deflated = true, .descriptor = true}).bytes(), 60),
             "Invalid compressed data"}),

@@ -113,15 +113,15 @@ INSTANTIATE_TEST_SUITE_P(Entries, BundleMarkedEntries,
                                            MarkedEntryCase{"Every", true, true, true}),
                          [](const ::testing::TestParamInfo<MarkedEntryCase>& info) { return info.param.name; });
 
-struct FailureCase {
+struct BundleFailureCase {
   const char* label;
   platform::Bytes archive;  // empty: no file at all
   const char* message;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const BundleFailureCase& c, std::ostream* out) { *out << c.label; }
 
-class BundleLoadFailures : public zarvo_test::BundleFixture, public ::testing::WithParamInterface<FailureCase> {};
+class BundleLoadFailures : public zarvo_test::BundleFixture, public ::testing::WithParamInterface<BundleFailureCase> {};
 
 TEST_P(BundleLoadFailures, FailTheLoadWithTheirMessage) {
   if (GetParam().archive.empty()) {
@@ -144,15 +144,16 @@ const auto kOtherType =
 INSTANTIATE_TEST_SUITE_P(
     Messages, BundleLoadFailures,
     ::testing::Values(
-        FailureCase{"unreadableFile", {}, "There is no asset library with an ID of \"lib\""},
-        FailureCase{"notAnArchive", bytesOf("not a zip"), "Invalid Zip Data"},
-        FailureCase{"otherCompression",
-                    ZipWriter().add({.name = "library.json", .data = bytesOf("{}"), .method = 12}).bytes(),
-                    "Unsupported compression 12"},
-        FailureCase{"emptyAssetList", ZipWriter().add({.name = "library.json", .data = {}}).centralDirectory().bytes(),
-                    "Cannot open library \"lib\""},
-        FailureCase{"unregisteredLibraryType", kOtherType, "Cannot open library \"lib\""},
-        FailureCase{
+        BundleFailureCase{"unreadableFile", {}, "There is no asset library with an ID of \"lib\""},
+        BundleFailureCase{"notAnArchive", bytesOf("not a zip"), "Invalid Zip Data"},
+        BundleFailureCase{"otherCompression",
+                          ZipWriter().add({.name = "library.json", .data = bytesOf("{}"), .method = 12}).bytes(),
+                          "Unsupported compression 12"},
+        BundleFailureCase{"emptyAssetList",
+                          ZipWriter().add({.name = "library.json", .data = {}}).centralDirectory().bytes(),
+                          "Cannot open library \"lib\""},
+        BundleFailureCase{"unregisteredLibraryType", kOtherType, "Cannot open library \"lib\""},
+        BundleFailureCase{
             "descriptionNotInTheList",
             ZipWriter()
                 .add({.name = "library.json", .data = bytesOf(R"({"libraryType": "swf.exporters.animate.AnimateLibrary",
@@ -160,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .centralDirectory()
                 .bytes(),
             "There is no TEXT asset with an ID of \"clips.json\""},
-        FailureCase{"descriptionNotJson", zarvo_test::clipBundle("{\"symbols\": ]"), "Invalid char 93 at position 12"}),
+        BundleFailureCase{"descriptionNotJson", zarvo_test::clipBundle("{\"symbols\": ]"),
+                          "Invalid char 93 at position 12"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Each entry inflates to no more than the limit of its kind: a small

@@ -19,7 +19,7 @@ using zarvo_test::clipBundle;
 // Shape 2: a red square of 20 px. Shape 3: a green band 10 px wide, used as
 // the mask of depth 3. Bitmap 1: a green 10 x 10 picture whose mask picture
 // is opaque red on its left half. Font 5: one glyph, the square of its em.
-const char* kDescription = R"({"frameRate": 30, "root": 0, "symbols": [
+const char* kPixelClipsDescription = R"({"frameRate": 30, "root": 0, "symbols": [
   {"type": 5, "id": 10, "frames": [{"objects": [
     {"type": 0, "id": 1, "symbol": 2, "depth": 1},
     {"type": 0, "id": 2, "symbol": 3, "depth": 2, "clipDepth": 3, "matrix": [1, 0, 0, 1, 800, 0]},
@@ -57,7 +57,7 @@ class ClipPixels : public zarvo_test::BundleFixture {
     const Bytes mask = png(10, 10, [](int x, int) { return x < 5 ? 0xFFFF0000 : 0xFF00FFFF; });
     addBundle(
         "lib",
-        clipBundle(kDescription,
+        clipBundle(kPixelClipsDescription,
                    {{.name = "img/p.png", .data = picture}, {.name = "img/p_a.png", .data = mask, .deflated = true}},
                    R"(, {"path": "img/p.png", "type": "IMAGE"}, {"path": "img/p_a.png", "type": "IMAGE"})"));
     const auto result = load("lib");

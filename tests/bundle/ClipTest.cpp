@@ -25,7 +25,7 @@ using zarvo_test::clipBundle;
 // at position 3: depths 5 and 2 in frame 1 (labels "start"), frame 2 moves
 // the depth-5 shape, frame 3 removes it, frame 4 places shape 1 at depth 5
 // again under a new instance id, frame 5 labelled "end".
-const char* kDescription = R"({"frameRate": 24, "root": 3, "symbols": [
+const char* kClipsDescription = R"({"frameRate": 24, "root": 3, "symbols": [
   {"type": 4, "id": 1, "commands": [1, 16711680, 1, 8, 0, 0, 7, 200, 0, 7, 200, 200, 7, 0, 200, 5]},
   {"type": 4, "id": 2, "commands": [1, 255, 1, 8, 0, 0, 7, 100, 0, 7, 100, 100, 7, 0, 100, 5]},
   {"type": 5, "id": 10, "className": "Blink", "frames": [
@@ -53,7 +53,7 @@ class Clips : public zarvo_test::BundleFixture {
     BundleFixture::TearDown();
   }
 
-  std::shared_ptr<MovieClip> loadRoot(const std::string& description = kDescription) {
+  std::shared_ptr<MovieClip> loadRoot(const std::string& description = kClipsDescription) {
     addBundle("lib", clipBundle(description));
     const auto result = load("lib");
     EXPECT_FALSE(result.error) << *result.error;

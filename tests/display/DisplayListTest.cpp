@@ -119,7 +119,7 @@ struct FrameCounter : Sprite {
   }
 };
 
-struct Clip : Sprite {
+struct LoggingClip : Sprite {
   double played = 0;
   std::vector<std::string>* log = nullptr;
   void advanceClip(double elapsedMs) override {
@@ -156,7 +156,8 @@ TEST(DisplayList, EnterFrameReachesEveryListenerOnOrOffStage) {
 TEST(DisplayList, ClipsOnTheStageAdvanceParentsFirst) {
   std::vector<std::string> log;
   Stage stage;
-  auto outer = std::make_shared<Clip>(), inner = std::make_shared<Clip>(), away = std::make_shared<Clip>();
+  auto outer = std::make_shared<LoggingClip>(), inner = std::make_shared<LoggingClip>(),
+       away = std::make_shared<LoggingClip>();
   outer->setName(u"outer");
   inner->setName(u"inner");
   outer->log = inner->log = away->log = &log;

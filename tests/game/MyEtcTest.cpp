@@ -21,10 +21,7 @@ using platform::String;
 
 namespace {
 
-class PenFont : public Font {
- public:
-  PenFont() : Font(testfonts::kleeOnePath(), u"RavokePenFont") {}
-};
+using testfonts::PenFont;
 
 // The pen font registered and served by the asset id "data/ravokePen.ttf",
 // as the start-up and the asset manifest arrange it; pictures are read by

@@ -44,11 +44,7 @@ namespace storyfixture {
 namespace fs = std::filesystem;
 using platform::String;
 
-// The pen font, as the start-up registers it.
-class PenFont : public platform::Font {
- public:
-  PenFont() : Font(testfonts::kleeOnePath(), u"RavokePenFont") {}
-};
+using testfonts::PenFont;
 
 // A library whose root clip is made anew for every request.
 class ClipLibrary : public platform::AssetLibrary {

@@ -15,10 +15,7 @@ using platform::Font;
 namespace {
 
 // A font class as the game writes them: the constructor gives path and name.
-class PenFont : public Font {
- public:
-  PenFont() : Font(testfonts::kleeOnePath(), u"RavokePenFont") {}
-};
+using testfonts::PenFont;
 
 // The other way of writing one: path and name set in the constructor body.
 class LatePenFont : public Font {

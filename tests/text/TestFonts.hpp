@@ -5,10 +5,18 @@
 
 #include <string>
 
+#include "platform/text/Font.hpp"
+
 namespace testfonts {
 
 // The file of Klee One SemiBold (the face the content builder copies as the
 // demo's pen font); empty when the machine lacks it.
 std::string kleeOnePath();
+
+// Klee One under the demo's pen font name, as the start-up registers it.
+class PenFont : public platform::Font {
+ public:
+  PenFont() : Font(kleeOnePath(), u"RavokePenFont") {}
+};
 
 }  // namespace testfonts

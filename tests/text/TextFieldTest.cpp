@@ -11,10 +11,7 @@ using platform::TextFormat;
 
 namespace {
 
-class PenFont : public Font {
- public:
-  PenFont() : Font(testfonts::kleeOnePath(), u"RavokePenFont") {}
-};
+using testfonts::PenFont;
 
 class TextFieldFormats : public ::testing::Test {
  protected:

@@ -18,10 +18,7 @@ using platform::TextLayout;
 
 namespace {
 
-class PenFont : public Font {
- public:
-  PenFont() : Font(testfonts::kleeOnePath(), u"RavokePenFont") {}
-};
+using testfonts::PenFont;
 
 TextFormat penFormat(double size = 24, uint32_t color = 0x000000) {
   TextFormat format(u"RavokePenFont", size, color, false, false);
