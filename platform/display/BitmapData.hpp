@@ -123,6 +123,9 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   // found again by looking at the pixels. Borrowed, valid until the next
   // change.
   const cairo_region_t* paintedArea() const;
+  // Whether every pixel is known to be 0 without looking at them (the
+  // painted area is kept and empty): the picture draws nothing.
+  bool knownClear() const { return paintedVersion_ == version_ && cairo_region_is_empty(painted_); }
 
  private:
   friend class DecodedPictures;

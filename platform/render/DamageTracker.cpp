@@ -6,6 +6,7 @@
 
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/FilterPainting.hpp"
+#include "platform/display/Painting.hpp"
 #include "platform/text/TextField.hpp"
 
 namespace platform {
@@ -201,7 +202,12 @@ struct DamageTracker::Walk {
     // A text field draws only where its lines are, though all of it takes
     // the mouse.
     const auto* field = dynamic_cast<const TextField*>(&object);
-    const Rectangle content = field ? field->drawnBounds() : object.contentBounds();
+    Rectangle content = field ? field->drawnBounds() : object.contentBounds();
+    // A clear picture draws nothing (its transparent pixels stay so).
+    if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object);
+        bitmap && bitmap->bitmapData() && bitmap->bitmapData()->knownClear() && keepsClear(colorTransform)) {
+      content = Rectangle();
+    }
     if (content.width > 0 || content.height > 0) {
       Drawn own;
       const double reach = object.drawReach();

@@ -8,7 +8,8 @@
 // it is drawn from (matrix, colour transform, content stamp, place in the
 // list). Whatever appeared, went, or is drawn from something else damages
 // its extents of the last pass and of this one. A picture whose pixels
-// changed in a few places (BitmapData::changedSince) damages only those.
+// changed in a few places (BitmapData::changedSince) damages only those; a
+// clear one (BitmapData::knownClear) draws nothing and damages nothing.
 //
 // Drawing is exact under the clip of a damaged rectangle only for what
 // computes every pixel on its own (DisplayObject::drawsExactlyUnderPixelClip);

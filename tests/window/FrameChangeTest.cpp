@@ -485,3 +485,30 @@ TEST(FrameDamage, ATypedLetterDrawsOnlyItsField) {
     }
   }
 }
+
+// A clear picture that moves (a prompt whose picture is empty) draws
+// nothing: the frame truly does not change, and no pass draws or sends it.
+TEST(FrameDamage, AClearPictureThatMovesDrawsNothing) {
+  Application application{std::make_unique<VirtualClock>()};
+  RecordingWindow window(800, 600);
+  window.attach(application);
+  ShownPage scene(window.stage(), 800, 600);
+  auto clear = std::make_shared<Bitmap>(std::make_shared<BitmapData>(40, 32, true, 0));
+  window.stage().addChild(clear);
+  application.runPass();
+  const long long frames = window.framesDrawn(), drawn = window.pixelsDrawn();
+  const size_t sent = window.presented.size();
+  for (int step = 1; step <= 3; ++step) {
+    clear->setY(300 + step);
+    clear->setRotation(step * 10);
+    application.runPass();
+  }
+  EXPECT_EQ(window.framesDrawn(), frames);
+  EXPECT_EQ(window.pixelsDrawn(), drawn);
+  EXPECT_EQ(window.presented.size(), sent);
+  // Painted, it shows.
+  clear->bitmapData()->fillRect(Rectangle(0, 0, 4, 4), 0xFFFF0000);
+  application.runPass();
+  EXPECT_GT(window.pixelsDrawn(), drawn);
+  EXPECT_EQ(differencesFromFresh(window), 0);
+}
