@@ -380,16 +380,24 @@ struct ShownPage {
   }
 };
 
+// The page in a recording window of a size, its first frame drawn.
+struct PageInWindow {
+  Application application{std::make_unique<VirtualClock>()};
+  RecordingWindow window;
+  ShownPage scene;
+  PageInWindow(int width, int height) : window(width, height), scene(window.stage(), width, height) {
+    window.attach(application);
+    application.runPass();
+  }
+};
+
 }  // namespace
 
 // The prompt bobs over the tinted picture and the page's text: a still pass
 // sends nothing, a move only the prompt's old and new place.
 TEST(FrameDamage, ThePromptsMoveUploadsOnlyItsRectangles) {
-  Application application{std::make_unique<VirtualClock>()};
-  RecordingWindow window(800, 600);
-  window.attach(application);
-  ShownPage scene(window.stage(), 800, 600);
-  application.runPass();
+  PageInWindow page(800, 600);
+  auto& [application, window, scene] = page;
   ASSERT_EQ(window.presented.size(), 1u);
   EXPECT_EQ(window.presented.back(), (PixelRegion{PixelBox{0, 0, 800, 600}}));
 
@@ -414,10 +422,8 @@ TEST(FrameDamage, ThePromptsMoveUploadsOnlyItsRectangles) {
 // Changes far apart are drawn and sent as rectangles of their own, not as
 // the box round them.
 TEST(FrameDamage, ChangesFarApartAreSentAsRectanglesOfTheirOwn) {
-  Application application{std::make_unique<VirtualClock>()};
-  RecordingWindow window(800, 600);
-  window.attach(application);
-  ShownPage scene(window.stage(), 800, 600);
+  PageInWindow page(800, 600);
+  auto& [application, window, scene] = page;
   auto corner = std::make_shared<Bitmap>(std::make_shared<BitmapData>(10, 10, false, 0xFF112233));
   corner->setX(5);
   corner->setY(5);
@@ -440,11 +446,8 @@ TEST(FrameDamage, ChangesFarApartAreSentAsRectanglesOfTheirOwn) {
 TEST(FrameDamage, ARestampedOverlayDrawsOnlyWhereItsDropsWere) {
   for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
     SCOPED_TRACE(width);
-    Application application{std::make_unique<VirtualClock>()};
-    RecordingWindow window(width, height);
-    window.attach(application);
-    ShownPage scene(window.stage(), width, height);
-    application.runPass();
+    PageInWindow page(width, height);
+    auto& [application, window, scene] = page;
     const double scale = std::min(width / 800.0, height / 600.0);
     for (int tick = 1; tick <= 4; ++tick) {
       SCOPED_TRACE(tick);
@@ -468,11 +471,8 @@ TEST(FrameDamage, ARestampedOverlayDrawsOnlyWhereItsDropsWere) {
 TEST(FrameDamage, ATypedLetterDrawsOnlyItsField) {
   for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1920, 1080}, std::pair{1280, 720}}) {
     SCOPED_TRACE(width);
-    Application application{std::make_unique<VirtualClock>()};
-    RecordingWindow window(width, height);
-    window.attach(application);
-    ShownPage scene(window.stage(), width, height);
-    application.runPass();
+    PageInWindow page(width, height);
+    auto& [application, window, scene] = page;
     const double scale = std::min(width / 800.0, height / 600.0);
     for (const char16_t letter : std::u16string(u" at dusk")) {
       const long long drawn = window.pixelsDrawn();
@@ -489,10 +489,8 @@ TEST(FrameDamage, ATypedLetterDrawsOnlyItsField) {
 // A clear picture that moves (a prompt whose picture is empty) draws
 // nothing: the frame truly does not change, and no pass draws or sends it.
 TEST(FrameDamage, AClearPictureThatMovesDrawsNothing) {
-  Application application{std::make_unique<VirtualClock>()};
-  RecordingWindow window(800, 600);
-  window.attach(application);
-  ShownPage scene(window.stage(), 800, 600);
+  PageInWindow page(800, 600);
+  auto& [application, window, scene] = page;
   auto clear = std::make_shared<Bitmap>(std::make_shared<BitmapData>(40, 32, true, 0));
   window.stage().addChild(clear);
   application.runPass();
