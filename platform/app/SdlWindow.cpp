@@ -242,7 +242,7 @@ void SdlWindow::pollEvents() {
   }
 }
 
-void SdlWindow::present(const BitmapData& frame, const PixelBox& changed) {
+void SdlWindow::present(const BitmapData& frame, const PixelRegion& changed) {
   if (frame.width() == 0 || frame.height() == 0) return;
   if (renderer_) {
     presentWithRenderer(frame, changed);
@@ -258,14 +258,14 @@ void SdlWindow::presentAgain() {
   } else if (surfaceHoldsFrame_) {
     SDL_UpdateWindowSurface(window_);
   } else if (const auto& frame = lastFrame()) {
-    presentOnSurface(*frame, PixelBox{0, 0, frame->width(), frame->height()});
+    presentOnSurface(*frame, {PixelBox{0, 0, frame->width(), frame->height()}});
   }
 }
 
-void SdlWindow::presentWithRenderer(const BitmapData& frame, const PixelBox& changed) {
-  PixelBox part = changed;
+void SdlWindow::presentWithRenderer(const BitmapData& frame, const PixelRegion& changed) {
+  PixelRegion parts = changed;
   if (!texture_ || textureWidth_ != frame.width() || textureHeight_ != frame.height()) {
-    part = PixelBox{0, 0, frame.width(), frame.height()};
+    parts = {PixelBox{0, 0, frame.width(), frame.height()}};
     if (texture_) SDL_DestroyTexture(texture_);
     // Cairo's ARGB32 is SDL's ARGB8888: the frame goes up as it is.
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(),
@@ -274,16 +274,20 @@ void SdlWindow::presentWithRenderer(const BitmapData& frame, const PixelBox& cha
     textureWidth_ = frame.width();
     textureHeight_ = frame.height();
   }
-  part = {std::max(part.x0, 0), std::max(part.y0, 0), std::min(part.x1, frame.width()),
-          std::min(part.y1, frame.height())};
-  if (part.empty()) return;
   cairo_surface_t* surface = frame.surface();
   cairo_surface_flush(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  const SDL_Rect rect{part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0};
-  SDL_UpdateTexture(texture_, &rect, cairo_image_surface_get_data(surface) + size_t(part.y0) * stride + part.x0 * 4,
-                    stride);
-  showTexture();
+  bool sent = false;
+  for (const PixelBox& changedPart : parts) {
+    const PixelBox part{std::max(changedPart.x0, 0), std::max(changedPart.y0, 0),
+                        std::min(changedPart.x1, frame.width()), std::min(changedPart.y1, frame.height())};
+    if (part.empty()) continue;
+    const SDL_Rect rect{part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0};
+    SDL_UpdateTexture(texture_, &rect, cairo_image_surface_get_data(surface) + size_t(part.y0) * stride + part.x0 * 4,
+                      stride);
+    sent = true;
+  }
+  if (sent) showTexture();
 }
 
 void SdlWindow::showTexture() {
@@ -294,7 +298,7 @@ void SdlWindow::showTexture() {
   SDL_RenderPresent(renderer_);
 }
 
-void SdlWindow::presentOnSurface(const BitmapData& frame, const PixelBox& changed) {
+void SdlWindow::presentOnSurface(const BitmapData& frame, const PixelRegion& changed) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
   cairo_surface_t* source = frame.surface();
@@ -325,9 +329,11 @@ void SdlWindow::presentOnSurface(const BitmapData& frame, const PixelBox& change
     if (target->w != width || target->h != height) std::memset(into, 0, intoStride * size_t(target->h));
     areas.push_back({0, 0, width, height});
   } else {
-    const int x0 = std::max(changed.x0, 0), y0 = std::max(changed.y0, 0);
-    const int x1 = std::min(changed.x1, width), y1 = std::min(changed.y1, height);
-    if (x1 > x0 && y1 > y0) areas.push_back({x0, y0, x1 - x0, y1 - y0});
+    for (const PixelBox& part : changed) {
+      const int x0 = std::max(part.x0, 0), y0 = std::max(part.y0, 0);
+      const int x1 = std::min(part.x1, width), y1 = std::min(part.y1, height);
+      if (x1 > x0 && y1 > y0) areas.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
   }
   for (const PixelArea& area : areas) {
     for (int y = area.y; y < area.y + area.height; ++y) {

@@ -11,8 +11,8 @@
 // Where the only GL is a software one (llvmpipe and its kin: a server, a
 // virtual machine, a remote desktop), compositing a texture costs far more
 // than the frame itself, so the frame is copied into the window's own
-// surface instead, and only the part of the frame the renderer drew again
-// is copied and sent. "--window-type=opengl" keeps the
+// surface instead, and only the rectangles of the frame the renderer drew
+// again are copied and sent. "--window-type=opengl" keeps the
 // accelerated renderer whatever the GL, and "--window-type=software" (or
 // "--window-hardware=false") always uses the window surface.
 //
@@ -41,7 +41,7 @@ class SdlWindow : public Window {
 
  protected:
   void pollEvents() override;
-  void present(const BitmapData& frame, const PixelBox& changed) override;
+  void present(const BitmapData& frame, const PixelRegion& changed) override;
   void presentAgain() override;
   std::pair<int, int> applySize(int width, int height) override;
   void applyFullscreen(bool fullscreen) override;
@@ -55,9 +55,9 @@ class SdlWindow : public Window {
   std::pair<int, int> pixelSize() const;
   // From window coordinates to pixels (they differ on high-DPI screens).
   double pixelsPerPoint() const;
-  void presentWithRenderer(const BitmapData& frame, const PixelBox& changed);
+  void presentWithRenderer(const BitmapData& frame, const PixelRegion& changed);
   void showTexture();
-  void presentOnSurface(const BitmapData& frame, const PixelBox& changed);
+  void presentOnSurface(const BitmapData& frame, const PixelRegion& changed);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

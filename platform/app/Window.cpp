@@ -158,13 +158,13 @@ const BitmapData& Window::renderFrame() {
   // Drawing the frame changes pixels too: the count after it is the one the
   // frame shows.
   drawnChanges_ = DisplayChanges::count();
-  const PixelBox& drawn = renderer_.drawnArea();
+  const PixelRegion& drawn = renderer_.drawnRegion();
   if (!drawn.empty()) {
     ++framesDrawn_;
-    unpresented_ = unpresented_.empty()
-                       ? drawn
-                       : PixelBox{std::min(unpresented_.x0, drawn.x0), std::min(unpresented_.y0, drawn.y0),
-                                  std::max(unpresented_.x1, drawn.x1), std::max(unpresented_.y1, drawn.y1)};
+    // Frames drawn and not yet shown (a read-back) go up together; many
+    // places as the box round them.
+    unpresented_.insert(unpresented_.end(), drawn.begin(), drawn.end());
+    if (unpresented_.size() > 2 * DamageTracker::maxRectangles) unpresented_ = {boundsOf(unpresented_)};
   }
   return frame;
 }
@@ -172,10 +172,10 @@ const BitmapData& Window::renderFrame() {
 void Window::drawFrame() {
   if (!lastFrame() || DisplayChanges::count() != drawnChanges_) renderFrame();
   if (!unpresented_.empty()) {
-    const PixelBox changed = unpresented_;
-    unpresented_ = {};
+    const PixelRegion changed = std::move(unpresented_);
+    unpresented_.clear();
     presentAgain_ = false;
-    pixelsPresented_ += changed.area();
+    pixelsPresented_ += areaOf(changed);
     present(*lastFrame(), changed);
   } else if (presentAgain_) {
     presentAgain_ = false;

@@ -93,11 +93,11 @@ class Window {
 
  protected:
   // Backends: fetch outside events into the queue; show a newly drawn frame,
-  // of which only `changed` differs from the frame presented before (unless
-  // the backend lost that); make the real window take a size or full-screen
-  // state.
+  // of which only the rectangles `changed` differ from the frame presented
+  // before (unless the backend lost that); make the real window take a size
+  // or full-screen state.
   virtual void pollEvents() {}
-  virtual void present(const BitmapData& /*frame*/, const PixelBox& /*changed*/) {}
+  virtual void present(const BitmapData& /*frame*/, const PixelRegion& /*changed*/) {}
   // Shows the frame last presented once more (the window was uncovered).
   virtual void presentAgain() {}
   virtual bool drawsEveryPass() const { return true; }
@@ -130,7 +130,7 @@ class Window {
   bool fullscreen_;
   std::deque<Input> queue_;
   long long framesDrawn_ = 0;
-  PixelBox unpresented_;  // drawn since the last present
+  PixelRegion unpresented_;  // drawn since the last present
   long long pixelsPresented_ = 0;
   uint64_t drawnChanges_ = 0;  // the display-change count the last frame shows
   bool presentAgain_ = false;

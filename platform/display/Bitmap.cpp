@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/display/Painting.hpp"
 
@@ -72,7 +73,50 @@ Matrix placement(PixelSnapping snapping, const Matrix& m) {
 bool Bitmap::drawsExactlyUnderPixelClip(const Matrix& toTarget) const {
   const Matrix m = placement(pixelSnapping_, toTarget);
   const auto whole = [](double v) { return std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e9; };
-  return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && whole(m.tx) && whole(m.ty);
+  if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && whole(m.tx) && whole(m.ty)) return true;
+  // Scaled without turning and sampled nearest-neighbour, blitScaled finds
+  // every pixel from its own centre, wherever the clip starts, when no
+  // centre of the whole picture falls near a picture pixel's edge: this is
+  // its own test, over all the picture rather than the part it draws.
+  if (smoothing_ || !bitmapData_ || m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
+  const int width = bitmapData_->width(), height = bitmapData_->height();
+  if (width == 0 || height == 0) return true;  // draws nothing
+  const auto onPixel = [](double v, double& rounded) {
+    rounded = std::round(v);
+    return std::abs(v - rounded) < 1e-6 && std::abs(rounded) < 1e9;
+  };
+  double left, top, right, bottom;
+  if (!onPixel(m.tx, left) || !onPixel(m.ty, top) || !onPixel(m.tx + m.a * width, right) ||
+      !onPixel(m.ty + m.d * height, bottom)) {
+    return false;
+  }
+  // The answer for the last few placings: a stage's pictures stand still.
+  struct Known {
+    double a, d, tx, ty;
+    int width, height;
+    bool exact;
+  };
+  thread_local std::vector<Known> known;
+  for (const Known& k : known) {
+    if (k.a == m.a && k.d == m.d && k.tx == m.tx && k.ty == m.ty && k.width == width && k.height == height) {
+      return k.exact;
+    }
+  }
+  // As blitScaled measures it (Painting.cpp).
+  const double margin = (std::max({std::abs(left), std::abs(right), std::abs(top), std::abs(bottom)}) + 8) / 65536.0;
+  const auto samplesClearly = [margin](double first, double last, double offset, double scale, int size) {
+    for (double d = first; d < last; ++d) {
+      const double at = (d + 0.5 - offset) / scale;
+      const double sample = std::floor(at);
+      if (at - sample < margin || sample + 1 - at < margin || sample < 0 || sample >= size) return false;
+    }
+    return true;
+  };
+  const bool exact = right - left <= BitmapData::maxSide && bottom - top <= BitmapData::maxSide &&
+                     samplesClearly(left, right, m.tx, m.a, width) && samplesClearly(top, bottom, m.ty, m.d, height);
+  if (known.size() >= 16) known.erase(known.begin());
+  known.push_back({m.a, m.d, m.tx, m.ty, width, height, exact});
+  return exact;
 }
 
 void Bitmap::drawContent(const RenderState& state) const {

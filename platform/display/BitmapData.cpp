@@ -186,6 +186,59 @@ void BitmapData::markChanged() {
   cairo_surface_mark_dirty(surface_);
   ++version_;
   changeStamp_ = DisplayChanges::newStamp();
+  changeLog_.clear();
+  changeLogBase_ = changeStamp_;
+}
+
+namespace {
+// Records enough for the changes of a few passes of a picture restamped
+// every tick (the falling decoration: a clear and a few copies).
+constexpr size_t maxChangeRecords = 64;
+// A change of more rectangles is recorded as the box round them.
+constexpr int maxRecordsOfAChange = 8;
+}  // namespace
+
+void BitmapData::markChangedIn(const cairo_region_t* area) {
+  cairo_surface_mark_dirty(surface_);
+  ++version_;
+  changeStamp_ = DisplayChanges::newStamp();
+  const int count = cairo_region_num_rectangles(area);
+  if (count == 0 || count > maxRecordsOfAChange) {
+    // An empty record still finds the stamp later.
+    cairo_rectangle_int_t box;
+    cairo_region_get_extents(area, &box);
+    changeLog_.push_back({changeStamp_, box});
+  } else {
+    for (int i = 0; i < count; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(area, i, &r);
+      changeLog_.push_back({changeStamp_, r});
+    }
+  }
+  // The oldest changes go, all the records of each.
+  while (changeLog_.size() > maxChangeRecords) {
+    const uint64_t oldest = changeLog_.front().stamp;
+    size_t end = 0;
+    while (end < changeLog_.size() && changeLog_[end].stamp == oldest) ++end;
+    changeLog_.erase(changeLog_.begin(), changeLog_.begin() + std::ptrdiff_t(end));
+    changeLogBase_ = oldest;
+  }
+}
+
+bool BitmapData::changedSince(uint64_t stamp, std::vector<Rectangle>& area) const {
+  if (stamp == changeStamp_) return true;
+  size_t first = 0;
+  if (stamp != changeLogBase_) {
+    size_t at = changeLog_.size();
+    while (at > 0 && changeLog_[at - 1].stamp != stamp) --at;
+    if (at == 0) return false;
+    first = at;
+  }
+  for (size_t i = first; i < changeLog_.size(); ++i) {
+    const cairo_rectangle_int_t& r = changeLog_[i].area;
+    if (r.width > 0 && r.height > 0) area.emplace_back(r.x, r.y, r.width, r.height);
+  }
+  return true;
 }
 
 namespace {
@@ -202,9 +255,16 @@ void simplify(cairo_region_t* region) {
 }
 }  // namespace
 
-void BitmapData::changedIn(int x0, int y0, int x1, int y1, bool cleared) {
+void BitmapData::changedIn(int x0, int y0, int x1, int y1, bool cleared, const cairo_region_t* changed) {
   const bool known = paintedVersion_ == version_;
-  markChanged();
+  if (changed) {
+    markChangedIn(changed);
+  } else {
+    const cairo_rectangle_int_t box{x0, y0, x1 - x0, y1 - y0};
+    cairo_region_t* whole = cairo_region_create_rectangle(&box);
+    markChangedIn(whole);
+    cairo_region_destroy(whole);
+  }
   if (!known) return;
   const cairo_rectangle_int_t area{x0, y0, x1 - x0, y1 - y0};
   if (cleared) {
@@ -295,28 +355,40 @@ void BitmapData::fillRect(const Rectangle& area, uint32_t argb) {
   if (p.x0 == 0 && p.y0 == 0 && p.x1 == width_ && p.y1 == height_) pendingFill_.reset();
   settle();
   cairo_surface_flush(surface_);
-  if (pixel == 0 && paintedVersion_ == version_ && drawingShortcuts()) {
-    // Clearing: only what was painted inside the rectangle needs it.
-    const cairo_rectangle_int_t area{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
-    cairo_region_t* wipe = cairo_region_create_rectangle(&area);
-    cairo_region_intersect(wipe, painted_);
-    for (int i = 0, n = cairo_region_num_rectangles(wipe); i < n; ++i) {
+  // Clearing changes only what was painted inside the rectangle; nothing
+  // at all over pixels already clear.
+  const cairo_rectangle_int_t box{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+  cairo_region_t* changed = cairo_region_create_rectangle(&box);
+  const bool clearing = pixel == 0 && paintedVersion_ == version_;
+  if (clearing) {
+    cairo_region_intersect(changed, painted_);
+    if (cairo_region_is_empty(changed)) {
+      cairo_region_destroy(changed);
+      return;
+    }
+  }
+  if (clearing && drawingShortcuts()) {
+    for (int i = 0, n = cairo_region_num_rectangles(changed); i < n; ++i) {
       cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(wipe, i, &r);
+      cairo_region_get_rectangle(changed, i, &r);
       fillPixels(surface_, r.x, r.y, r.x + r.width, r.y + r.height, 0u);
     }
-    cairo_region_destroy(wipe);
   } else {
     fillPixels(surface_, p.x0, p.y0, p.x1, p.y1, pixel);
   }
   if (pixel == 0 && p.x0 == 0 && p.y0 == 0 && p.x1 == width_ && p.y1 == height_) {
     // All clear: the painted area is known again, whatever came before.
     cairo_region_subtract(painted_, painted_);
-    markChanged();
+    if (clearing) {
+      markChangedIn(changed);
+    } else {
+      markChanged();
+    }
     paintedVersion_ = version_;
   } else {
-    changedIn(p.x0, p.y0, p.x1, p.y1, pixel == 0);
+    changedIn(p.x0, p.y0, p.x1, p.y1, pixel == 0, changed);
   }
+  cairo_region_destroy(changed);
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
@@ -464,7 +536,10 @@ void BitmapData::colorTransform(const Rectangle& area, const ColorTransform& ct)
   cairo_surface_destroy(part);
   cairo_surface_destroy(done);
   // A transform that keeps clear pixels clear paints nothing new.
-  changedIn(p.x0, p.y0, keepsClear(ct) ? p.x0 : p.x1, p.y1, false);
+  const cairo_rectangle_int_t box{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+  cairo_region_t* changed = cairo_region_create_rectangle(&box);
+  changedIn(p.x0, p.y0, keepsClear(ct) ? p.x0 : p.x1, p.y1, false, changed);
+  cairo_region_destroy(changed);
 }
 
 std::shared_ptr<BitmapData> BitmapData::clone() const {

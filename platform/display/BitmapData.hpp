@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/core/Bytes.hpp"
 #include "platform/display/DisplayChanges.hpp"
@@ -86,6 +87,14 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
     return surface_;
   }
   void markChanged();
+  // Where the pixels changed since changeStamp() was `stamp`: appends
+  // rectangles (in the picture's pixels) to `area` and gives true; nothing
+  // when it was that stamp still. False when that is not known: too many
+  // changes ago, or a change that does not say where it landed
+  // (markChanged(), a drawing into the picture, its making). Fills, copies,
+  // single pixels and colour transforms say where; a clear over a picture
+  // painted only in places changes only those places.
+  bool changedSince(uint64_t stamp, std::vector<Rectangle>& area) const;
   // Grows at every change, so drawings can keep derived pictures.
   uint64_t version() const { return version_; }
   // Changes with every change too, and is never the same for two pictures
@@ -114,6 +123,9 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   // found again by looking at the pixels. Borrowed, valid until the next
   // change.
   const cairo_region_t* paintedArea() const;
+  // Whether every pixel is known to be 0 without looking at them (the
+  // painted area is kept and empty): the picture draws nothing.
+  bool knownClear() const { return paintedVersion_ == version_ && cairo_region_is_empty(painted_); }
 
  private:
   friend class DecodedPictures;
@@ -138,8 +150,11 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   void drawWith(const std::function<void(cairo_t*)>& body, const std::optional<Rectangle>& clipRect);
   uint32_t* row(int y) const;
   // Marks a change of the pixels in the rectangle, which now are all 0
-  // (cleared) or may be anything.
-  void changedIn(int x0, int y0, int x1, int y1, bool cleared);
+  // (cleared) or may be anything; the pixels that changed are those of
+  // `changed` when given, else the rectangle's.
+  void changedIn(int x0, int y0, int x1, int y1, bool cleared, const cairo_region_t* changed = nullptr);
+  // A new version and stamp, the pixels changed only in the area.
+  void markChangedIn(const cairo_region_t* area);
   void findPaintedArea() const;
 
   int width_ = 0;
@@ -148,6 +163,14 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   cairo_surface_t* surface_ = nullptr;
   uint64_t version_ = 0;
   uint64_t changeStamp_ = DisplayChanges::newStamp();
+  // Where each change since changeLogBase_ landed, oldest first; a change
+  // of several rectangles has a record for each, under one stamp.
+  struct ChangeRecord {
+    uint64_t stamp;
+    cairo_rectangle_int_t area;
+  };
+  std::vector<ChangeRecord> changeLog_;
+  uint64_t changeLogBase_ = changeStamp_;
   mutable std::optional<uint32_t> pendingFill_;  // premultiplied
 
   mutable uint64_t opaqueVersion_ = ~0ULL;

@@ -484,7 +484,14 @@ bool blitScaledOver(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool
   // cairo's own rounding of a paint's opacity: to 16 bits, then the top 8.
   const uint32_t alpha255 = uint32_t(std::clamp(alpha, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
   if (alpha255 == 0 && !beneath) return true;
-  const double margin = (std::max(targetWidth, targetHeight) + 8) / 65536.0;
+  // The error grows with the coordinates of the pixels drawn, which lie on
+  // the picture's rectangle: measured from it (and the target's offset), the
+  // test does not depend on the clip (Bitmap::drawsExactlyUnderPixelClip
+  // makes it too, for a target without an offset).
+  const double reach =
+      std::max({std::abs(left), std::abs(right), std::abs(top), std::abs(bottom), std::abs(left + offsetX),
+                std::abs(right + offsetX), std::abs(top + offsetY), std::abs(bottom + offsetY)});
+  const double margin = (reach + 8) / 65536.0;
   thread_local std::vector<int> columns, rows;
   thread_local std::vector<uint32_t> line, lineBeneath;
   if (!nearestSamples(x0, x1, m.x0, m.xx, width, margin, columns) ||

@@ -4,7 +4,10 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/display/Bitmap.hpp"
 #include "platform/display/FilterPainting.hpp"
+#include "platform/display/Painting.hpp"
+#include "platform/text/TextField.hpp"
 
 namespace platform {
 
@@ -72,18 +75,96 @@ bool inside(const PixelBox& inner, const PixelBox& outer) {
   return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
 }
 
+bool overlap(const PixelBox& a, const PixelBox& b) { return !intersect(a, b).empty(); }
+
+// Merges rectangles that overlap until none do.
+void mergeOverlapping(PixelRegion& region) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < region.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < region.size(); ++j) {
+        if (!overlap(region[i], region[j])) continue;
+        region[i] = unite(region[i], region[j]);
+        region.erase(region.begin() + std::ptrdiff_t(j));
+        merged = true;  // the grown one may overlap those already passed
+        break;
+      }
+    }
+  }
+}
+
+// Keeps the region to `most` rectangles: the two whose merging adds the
+// least area are merged first.
+void keepTo(PixelRegion& region, size_t most) {
+  mergeOverlapping(region);
+  while (region.size() > most) {
+    size_t bestI = 0, bestJ = 1;
+    long long bestCost = -1;
+    for (size_t i = 0; i < region.size(); ++i) {
+      for (size_t j = i + 1; j < region.size(); ++j) {
+        const long long cost = unite(region[i], region[j]).area() - region[i].area() - region[j].area();
+        if (bestCost < 0 || cost < bestCost) {
+          bestCost = cost;
+          bestI = i;
+          bestJ = j;
+        }
+      }
+    }
+    region[bestI] = unite(region[bestI], region[bestJ]);
+    region.erase(region.begin() + std::ptrdiff_t(bestJ));
+    mergeOverlapping(region);
+  }
+}
+
+// What of an object's content can say where it changed: the picture a
+// bitmap shows. The rest of what the content is drawn from goes into the
+// stamp.
+void notePart(const DisplayObject& object, uint64_t path, const void*& source, uint64_t& partStamp, uint64_t& stamp) {
+  if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
+    source = bitmap->bitmapData().get();
+    partStamp = bitmap->bitmapData() ? bitmap->bitmapData()->changeStamp() : 0;
+    stamp = DisplayChanges::combine(path, bitmap->DisplayObject::drawnContentStamp());
+  } else {
+    stamp = DisplayChanges::combine(path, object.drawnContentStamp());
+  }
+}
+
+// Where, in the object's own units, its content changed since it was drawn
+// at that part stamp; false when that is not known.
+bool changedPart(const DisplayObject& object, uint64_t since, std::vector<Rectangle>& part) {
+  if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
+    if (!bitmap->bitmapData() || !bitmap->bitmapData()->changedSince(since, part)) return false;
+    // A smoothed sample reaches the picture pixels beside it.
+    for (Rectangle& r : part) r = Rectangle(r.x - 1, r.y - 1, r.width + 2, r.height + 2);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
+PixelBox boundsOf(const PixelRegion& region) {
+  PixelBox box;
+  for (const PixelBox& r : region) box = unite(box, r);
+  return box;
+}
+
+long long areaOf(const PixelRegion& region) {
+  long long area = 0;
+  for (const PixelBox& r : region) area += r.area();
+  return area;
+}
+
 struct DamageTracker::Walk {
-  PixelBox damage;
+  PixelRegion damage;
   bool wholeStage = false;
   std::vector<const Drawn*> drawnNow;
 
   void add(const Drawn& drawn) {
     if (drawn.wholeStage) {
       wholeStage = true;
-    } else {
-      damage = unite(damage, drawn.extents);
+    } else if (!drawn.extents.empty()) {
+      damage.push_back(drawn.extents);
     }
   }
 
@@ -116,9 +197,17 @@ struct DamageTracker::Walk {
         stamp = DisplayChanges::combine(stamp, treeStamp(*mask, depth));
       }
       layer.stamp = stamp;
-      tracker.note(address << 1 | 1, layer, *this);
+      tracker.note(address << 1 | 1, nullptr, layer, *this);
     }
-    const Rectangle content = object.contentBounds();
+    // A text field draws only where its lines are, though all of it takes
+    // the mouse.
+    const auto* field = dynamic_cast<const TextField*>(&object);
+    Rectangle content = field ? field->drawnBounds() : object.contentBounds();
+    // A clear picture draws nothing (its transparent pixels stay so).
+    if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object);
+        bitmap && bitmap->bitmapData() && bitmap->bitmapData()->knownClear() && keepsClear(colorTransform)) {
+      content = Rectangle();
+    }
     if (content.width > 0 || content.height > 0) {
       Drawn own;
       const double reach = object.drawReach();
@@ -129,8 +218,8 @@ struct DamageTracker::Walk {
       own.exact = object.drawsExactlyUnderPixelClip(matrix);
       own.matrix = matrix;
       own.colorTransform = colorTransform;
-      own.stamp = DisplayChanges::combine(path, object.drawnContentStamp());
-      tracker.note(address << 1, own, *this);
+      notePart(object, path, own.partSource, own.partStamp, own.stamp);
+      tracker.note(address << 1, &object, own, *this);
     }
     object.forEachDrawnChild([&](const DisplayObject& child) {
       if (!child.visible() || child.isMask()) return;
@@ -141,9 +230,10 @@ struct DamageTracker::Walk {
   }
 };
 
-void DamageTracker::note(uint64_t key, const Drawn& now, Walk& walk) {
+void DamageTracker::note(uint64_t key, const DisplayObject* object, const Drawn& now, Walk& walk) {
   auto [at, added] = drawn_.try_emplace(key, now);
   Drawn& kept = at->second;
+  thread_local std::vector<Rectangle> part;
   if (added) {
     walk.add(now);
   } else if (kept.pass == pass_) {
@@ -154,10 +244,30 @@ void DamageTracker::note(uint64_t key, const Drawn& now, Walk& walk) {
     kept.extents = unite(kept.extents, now.extents);
     kept.exact = kept.exact && now.exact;
     kept.stamp = DisplayChanges::combine(kept.stamp, now.stamp);
+    kept.partStamp = DisplayChanges::combine(kept.partStamp, now.partStamp);
   } else if (kept.stamp != now.stamp || !(kept.matrix == now.matrix) || !(kept.colorTransform == now.colorTransform) ||
-             !(kept.extents == now.extents) || kept.wholeStage != now.wholeStage) {
+             !(kept.extents == now.extents) || kept.wholeStage != now.wholeStage || kept.partSource != now.partSource) {
     walk.add(kept);
     walk.add(now);
+    kept = now;
+  } else if (kept.partStamp != now.partStamp) {
+    // Only the content changed, in the same place: where it says it did,
+    // through the matrix, or all of it.
+    part.clear();
+    if (!now.wholeStage && object && changedPart(*object, kept.partStamp, part)) {
+      for (const Rectangle& r : part) {
+        PixelBox box;
+        if (!pixelsOf(now.matrix.transformRect(r), box)) {
+          walk.wholeStage = true;
+        } else {
+          box = intersect(box, now.extents);
+          if (!box.empty()) walk.damage.push_back(box);
+        }
+      }
+    } else {
+      walk.add(kept);
+      walk.add(now);
+    }
     kept = now;
   } else {
     kept.exact = now.exact;
@@ -166,7 +276,7 @@ void DamageTracker::note(uint64_t key, const Drawn& now, Walk& walk) {
   walk.drawnNow.push_back(&kept);
 }
 
-PixelBox DamageTracker::collect(const Stage& stage, int width, int height) {
+PixelRegion DamageTracker::collect(const Stage& stage, int width, int height) {
   Walk walk;
   const PixelBox frame{0, 0, width, height};
   ++pass_;
@@ -189,24 +299,33 @@ PixelBox DamageTracker::collect(const Stage& stage, int width, int height) {
   color_ = stage.color();
   width_ = width;
   height_ = height;
-  if (walk.wholeStage) return frame;
-  PixelBox damage = intersect(walk.damage, frame);
+  if (walk.wholeStage) return {frame};
+  PixelRegion damage;
+  for (const PixelBox& r : walk.damage) {
+    const PixelBox cut = intersect(r, frame);
+    if (!cut.empty()) damage.push_back(cut);
+  }
   if (damage.empty()) return {};
-  // Whatever is not exact under the clip and touches the damage is drawn
-  // whole: the damage grows over it, until it touches nothing more.
+  // Many small changes are kept as their bounds before they are merged.
+  if (damage.size() > 8 * maxRectangles) damage = {boundsOf(damage)};
+  keepTo(damage, maxRectangles);
+  // Whatever is not exact under the clip and touches a damaged rectangle is
+  // drawn whole: the rectangle grows over it, until none touches anything
+  // more.
   for (bool grown = true; grown;) {
     grown = false;
     for (const Drawn* drawn : walk.drawnNow) {
       if (drawn->exact) continue;
-      if (drawn->wholeStage) {
-        if (!intersect(damage, frame).empty()) return frame;
-        continue;
-      }
+      if (drawn->wholeStage) return {frame};
       const PixelBox extents = intersect(drawn->extents, frame);
-      if (extents.empty() || intersect(extents, damage).empty() || inside(extents, damage)) continue;
-      damage = unite(damage, extents);
-      grown = true;
+      if (extents.empty()) continue;
+      for (PixelBox& r : damage) {
+        if (!overlap(extents, r) || inside(extents, r)) continue;
+        r = unite(r, extents);
+        grown = true;
+      }
     }
+    if (grown) keepTo(damage, maxRectangles);
   }
   return damage;
 }

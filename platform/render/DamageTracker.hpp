@@ -7,19 +7,23 @@
 // filters or layer alpha), with its device extents in whole pixels and what
 // it is drawn from (matrix, colour transform, content stamp, place in the
 // list). Whatever appeared, went, or is drawn from something else damages
-// its extents of the last pass and of this one.
+// its extents of the last pass and of this one. A picture whose pixels
+// changed in a few places (BitmapData::changedSince) damages only those; a
+// clear one (BitmapData::knownClear) draws nothing and damages nothing.
 //
-// Drawing is exact under the clip of the damage only for what computes every
-// pixel on its own (an unscaled picture on whole pixels); a clip changes the
-// pixels cairo gives for anything turned, scaled, smoothed, filtered or
-// masked. So the damage grows to the whole extents of everything else it
-// touches, until it touches nothing more: what is drawn under the clip is
-// then drawn whole, as it would be without it.
+// Drawing is exact under the clip of a damaged rectangle only for what
+// computes every pixel on its own (DisplayObject::drawsExactlyUnderPixelClip);
+// a clip changes the pixels cairo gives for anything turned, smoothed,
+// filtered or masked. So a damaged rectangle grows to the whole extents of
+// everything else it touches, until it touches nothing more: what is drawn
+// under its clip is then drawn whole, as it would be without it.
 //
-// The damage is one rectangle. The whole stage is damaged at the first pass,
-// after forget(), and when something changed that cannot be bounded
-// (DisplayChanges::mark), the stage's colour changed, or an extent is not
-// known.
+// The damage is a region: at most maxRectangles rectangles that do not
+// overlap (those that would are merged, and when there are too many the two
+// whose merging adds the least area are merged). The whole stage is damaged
+// at the first pass, after forget(), and when something changed that cannot
+// be bounded (DisplayChanges::mark), the stage's colour changed, or an
+// extent is not known.
 
 #include <cstdint>
 #include <unordered_map>
@@ -37,12 +41,23 @@ struct PixelBox {
   bool operator==(const PixelBox&) const = default;
 };
 
+// Rectangles that do not overlap; empty when nothing.
+using PixelRegion = std::vector<PixelBox>;
+
+// The smallest box holding every rectangle of the region.
+PixelBox boundsOf(const PixelRegion& region);
+long long areaOf(const PixelRegion& region);
+
 class DamageTracker {
  public:
+  // A pass draws each rectangle apart: more of them cost more walks of the
+  // list than the pixels they save.
+  static constexpr size_t maxRectangles = 16;
+
   // What must be drawn of a frame of this size to show the stage as it is
   // now, given that the frame shows it as it was at the last call; empty
   // when nothing.
-  PixelBox collect(const Stage& stage, int width, int height);
+  PixelRegion collect(const Stage& stage, int width, int height);
   // The next collect damages the whole frame (the frame's pixels are lost).
   void forget() { forgotten_ = true; }
 
@@ -54,11 +69,15 @@ class DamageTracker {
     Matrix matrix;
     ColorTransform colorTransform;
     uint64_t stamp = 0;
+    // The picture a bitmap shows, which can say where it changed, and its
+    // stamp; the rest of what it is drawn from is in `stamp`.
+    const void* partSource = nullptr;
+    uint64_t partStamp = 0;
     uint64_t pass = 0;
   };
   struct Walk;
 
-  void note(uint64_t key, const Drawn& now, Walk& walk);
+  void note(uint64_t key, const DisplayObject* object, const Drawn& now, Walk& walk);
 
   std::unordered_map<uint64_t, Drawn> drawn_;
   uint64_t pass_ = 0;

@@ -77,14 +77,17 @@ const BitmapData& Renderer::render(const Stage& stage) {
   const PixelBox whole{0, 0, width, height};
   // The walk runs with the shortcuts off too, so that it knows the frame
   // when they are turned on again.
-  drawnArea_ = damage_.collect(stage, width, height);
-  if (!drawingShortcuts()) drawnArea_ = whole;
-  if (drawnArea_ == whole) {
+  drawnRegion_ = damage_.collect(stage, width, height);
+  if (!drawingShortcuts()) drawnRegion_ = {whole};
+  if (drawnRegion_.size() == 1 && drawnRegion_.front() == whole) {
     renderInto(stage, *frame_);
-  } else if (!drawnArea_.empty()) {
-    renderPart(stage, *frame_, drawnArea_);
+  } else {
+    // Each rectangle under a clip of its own: what is exact under a
+    // whole-pixel clip is exact under each (a clip of several rectangles
+    // is not one cairo or our own loops keep exact).
+    for (const PixelBox& part : drawnRegion_) renderPart(stage, *frame_, part);
   }
-  pixelsDrawn_ += drawnArea_.area();
+  pixelsDrawn_ += areaOf(drawnRegion_);
   return *frame_;
 }
 

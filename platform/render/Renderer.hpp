@@ -3,10 +3,10 @@
 // through the same traversal that BitmapData::draw uses. The frame is a
 // BitmapData of the stage's size, opaque in every pixel, kept between passes.
 //
-// A pass draws only what changed since the last one (DamageTracker.hpp),
-// clipped to it; the rest of the frame keeps its pixels, which are the same
-// a drawing from nothing would give. A pass in which nothing changed draws
-// nothing. With the drawing shortcuts off (Painting.hpp) every pass draws
+// A pass draws only what changed since the last one (DamageTracker.hpp):
+// each rectangle of the damage apart, clipped to it; the rest of the frame
+// keeps its pixels, which are the same a drawing from nothing would give. A
+// pass in which nothing changed draws nothing. With the drawing shortcuts off (Painting.hpp) every pass draws
 // the whole frame from nothing.
 
 #include <memory>
@@ -25,9 +25,10 @@ class Renderer {
   static void renderInto(const Stage& stage, BitmapData& target);
 
   const std::shared_ptr<BitmapData>& frame() const { return frame_; }
-  // The pixels the last render drew (empty when it drew none); the rest of
-  // the frame is as it was before.
-  const PixelBox& drawnArea() const { return drawnArea_; }
+  // The pixels the last render drew (empty when it drew none), and the box
+  // round them; the rest of the frame is as it was before.
+  const PixelRegion& drawnRegion() const { return drawnRegion_; }
+  PixelBox drawnArea() const { return boundsOf(drawnRegion_); }
   // All the pixels drawn so far, by every render.
   long long pixelsDrawn() const { return pixelsDrawn_; }
 
@@ -37,7 +38,7 @@ class Renderer {
 
   std::shared_ptr<BitmapData> frame_;
   DamageTracker damage_;
-  PixelBox drawnArea_;
+  PixelRegion drawnRegion_;
   long long pixelsDrawn_ = 0;
 };
 

@@ -161,6 +161,18 @@ const TextLayout& TextField::layout() const {
   return layout_;
 }
 
+bool TextField::drawsExactlyUnderPixelClip(const Matrix& /*toTarget*/) const {
+  return text_.empty() && !background_ && !border_;
+}
+
+Rectangle TextField::drawnBounds() const {
+  if (background_ || border_ || text_.empty()) return contentBounds();
+  const TextLayout& laid = layout();
+  const auto& lines = laid.lines();
+  const double spare = lines.empty() ? 0 : lines.back().ascent + lines.back().descent + lines.back().leading;
+  return {0, 0, width_, std::min(height_, textGutter + laid.textHeight() + spare)};
+}
+
 void TextField::drawContent(const RenderState& state) const {
   cairo_t* cairo = state.cairo;
   if (background_ && width_ > 0 && height_ > 0) {

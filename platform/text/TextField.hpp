@@ -13,6 +13,11 @@
 // characters of that range; over the whole text (the default range) it also
 // merges them into the field's own format, so that text assigned later keeps
 // them. On an empty field it applies nothing.
+//
+// For the renderer: a field is counted exact under a whole-pixel clip only
+// while it draws nothing. Cairo gives some glyph pixels otherwise under a
+// clip that cuts near them, scaled or not, so a field with text is drawn
+// whole wherever the damage touches it.
 
 #include <cstdint>
 #include <vector>
@@ -107,6 +112,12 @@ class TextField : public InteractiveObject {
   bool hitTestContent(double x, double y) const override { return contentBounds().contains(x, y); }
   // Everything is drawn clipped to the field.
   double drawReach() const override { return 0; }
+  bool drawsExactlyUnderPixelClip(const Matrix& toTarget) const override;
+  // Where, in the field's own units, drawContent may draw: the whole field
+  // with a background or a border, else only the top of it that holds the
+  // lines, with a line's height to spare below them for glyphs that reach
+  // out of their line (what is drawn is clipped to the field).
+  Rectangle drawnBounds() const;
 
  private:
   // The range [begin, end) a call names, cut to the text.

@@ -25,6 +25,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/text/TextField.hpp"
 
 using namespace platform;
 
@@ -78,11 +79,75 @@ ColorTransform withOffsets(Random& random, bool colourClear) {
                         colourClear ? whole(random, 1, 90) : whole(random, -40, 0));
 }
 
-// What each case puts on the 800 x 600 stage.
+// What each case puts on the 800 x 600 stage, and what it changes at every
+// pass beside the random changes (none when empty).
 struct SceneCase {
   const char* name;
   std::function<void(Sprite& stage, Random& random)> build;
+  std::function<void(Sprite& stage, Random& random)> eachPass = nullptr;
 };
+
+// A stage-size overlay, clear but for a few stamps, as the falling
+// decoration keeps it: cleared and stamped again at every tick.
+void restamp(BitmapData& overlay, const BitmapData& stamp, Random& random) {
+  overlay.fillRect(overlay.rect(), 0);
+  for (int i = 0; i < 5; ++i) {
+    const Point at(whole(random, -20, overlay.width()), whole(random, -20, overlay.height()));
+    overlay.copyPixels(stamp, stamp.rect(), at, &stamp, Point(1, 1), true);
+  }
+}
+
+// The overlay is the last picture of that size on the stage.
+BitmapData* overlayOf(Sprite& stage) {
+  for (int i = stage.numChildren() - 1; i >= 0; --i) {
+    if (auto* bitmap = dynamic_cast<Bitmap*>(stage.getChildAt(i).get());
+        bitmap && bitmap->bitmapData() && bitmap->bitmapData()->transparent() && bitmap->bitmapData()->width() == 800) {
+      return bitmap->bitmapData().get();
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<BitmapData> theStamp() {
+  Random random(3);
+  static const auto stamp = partlyPainted(24, 36, random);
+  return stamp;
+}
+
+const char16_t* const typedWords[] = {u"rain ", u"lamps ", u"river, ", u"and ", u"the ", u"evening ", u"came. "};
+
+std::shared_ptr<TextField> field(double x, double y, double width, double height, const TextFormat& format) {
+  auto text = std::make_shared<TextField>();
+  text->setX(x);
+  text->setY(y);
+  text->setFieldWidth(width);
+  text->setFieldHeight(height);
+  text->setWordWrap(true);
+  text->setDefaultTextFormat(format);
+  text->setText(u"The rain had not stopped since morning, ");
+  return text;
+}
+
+// One more letter in every text field, now and then a word changed in the
+// middle or the text cut short.
+void typeInto(DisplayObject& object, Random& random) {
+  if (auto* text = dynamic_cast<TextField*>(&object)) {
+    String now = text->text();
+    const String word = typedWords[whole(random, 0, int(std::size(typedWords)) - 1)];
+    const int what = whole(random, 0, 9);
+    if (what == 0 && now.size() > 12) {
+      now.replace(size_t(whole(random, 0, int(now.size()) - 6)), 4, word);
+    } else if (what == 1 && now.size() > 30) {
+      now.resize(now.size() / 2);
+    } else {
+      now += word[size_t(whole(random, 0, int(word.size()) - 1))];
+    }
+    text->setText(now);
+  }
+  if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+    for (const auto& child : container->children()) typeInto(*child, random);
+  }
+}
 
 void backdrop(Sprite& stage, Random& random) { stage.addChild(placed(noise(800, 600, random), 0, 0)); }
 
@@ -263,6 +328,86 @@ const SceneCase sceneCases[] = {
        bitmap->setRotation(12);
        stage.addChild(bitmap);
        stage.addChild(placed(noise(160, 90, random), 40, 480));
+     }},
+    {"RestampedOverlay",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       for (int i = 0; i < 6; ++i) {
+         stage.addChild(placed(noise(whole(random, 20, 90), whole(random, 20, 90), random), whole(random, 0, 700),
+                               whole(random, 0, 500), i % 3 == 0));
+       }
+       auto overlay = std::make_shared<BitmapData>(800, 600, true, 0);
+       restamp(*overlay, *theStamp(), random);
+       stage.addChild(placed(overlay, 0, 0));
+     },
+     [](Sprite& stage, Random& random) {
+       if (BitmapData* overlay = overlayOf(stage)) restamp(*overlay, *theStamp(), random);
+     }},
+    {"TintedUnderAMovingPrompt",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       stage.addChild(placed(noise(800, 600, random), 0, 0));
+       auto tinted = placed(noise(800, 600, random), 0, 0);
+       tinted->setColorTransform(ColorTransform(1, 0.8, 0.9, 0.6, 20, 0, 10, 0));
+       stage.addChild(tinted);
+       auto partly = placed(partlyPainted(400, 300, random), 200, 150);
+       partly->setColorTransform(withOffsets(random, false));
+       stage.addChild(partly);
+       auto overlay = std::make_shared<BitmapData>(800, 600, true, 0);
+       restamp(*overlay, *theStamp(), random);
+       stage.addChild(placed(overlay, 0, 0));
+       stage.addChild(field(40, 400, 720, 160, TextFormat(u"_sans", 16, 0xFFFFFF)));
+       auto prompt = placed(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00), 740, 540);
+       stage.addChild(prompt);
+     },
+     [](Sprite& stage, Random& random) {
+       // The prompt bobs by a pixel or two, the decoration falls.
+       if (stage.numChildren() == 0) return;
+       DisplayObject& prompt = *stage.getChildAt(stage.numChildren() - 1);
+       prompt.setY(540 + whole(random, 0, 2));
+       prompt.setX(740 + whole(random, -1, 1));
+       if (BitmapData* overlay = overlayOf(stage)) restamp(*overlay, *theStamp(), random);
+     }},
+    {"TypedText",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       TextFormat large(u"_sans", 22, 0x203040, true, false);
+       large.leading = 4;
+       stage.addChild(field(40, 380, 720, 200, TextFormat(u"_sans", 14, 0xFFFFFF)));
+       stage.addChild(field(60.5, 40.25, 300, 160, large));
+       auto framed = field(420, 60, 330, 180, TextFormat(u"_serif", 12, 0x802010, false, true));
+       framed->setBackground(true);
+       framed->setBackgroundColor(0xF0E0C0);
+       framed->setBorder(true);
+       stage.addChild(framed);
+       // Fields at scales of their own.
+       for (int i = 0; i < 3; ++i) {
+         auto holder = std::make_shared<Sprite>();
+         holder->setX(whole(random, 0, 500) + i * 0.3);
+         holder->setY(whole(random, 200, 400));
+         holder->setScaleX(between(random, 0.6, 2.2));
+         holder->setScaleY(between(random, 0.6, 2.2));
+         holder->addChild(field(0, 0, 200, 80, TextFormat(u"_sans", 10 + 3 * i, random() & 0xFFFFFF)));
+         stage.addChild(holder);
+       }
+     },
+     [](Sprite& stage, Random& random) { typeInto(stage, random); }},
+    {"ManySmallMoves",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       for (int i = 0; i < 40; ++i) {
+         auto picture = i % 2 ? noise(whole(random, 4, 30), whole(random, 4, 30), random)
+                              : partlyPainted(whole(random, 8, 30), whole(random, 8, 30), random);
+         stage.addChild(placed(picture, whole(random, 0, 780), whole(random, 0, 580), i % 7 == 0));
+       }
+     },
+     [](Sprite& stage, Random& random) {
+       // A few of them, far apart: a damage of many rectangles.
+       for (int i = 0; i < whole(random, 2, 24) && stage.numChildren() > 1; ++i) {
+         DisplayObject& moved = *stage.getChildAt(whole(random, 1, stage.numChildren() - 1));
+         moved.setX(std::round(moved.x()) + whole(random, -3, 3));
+         moved.setY(std::round(moved.y()) + whole(random, -3, 3));
+       }
      }},
 };
 
@@ -489,6 +634,13 @@ const ChangeCase changeCases[] = {
        o.setBlendMode(r() % 2 ? BlendMode::LAYER : BlendMode::NORMAL);
        o.setAlpha(between(r, 0.3, 1));
      }},
+    {"PictureIsRestamped",
+     [](Scene& s, Random& r) {
+       if (s.pictures.empty()) return;
+       BitmapData& picture = *s.pictures[size_t(whole(r, 0, int(s.pictures.size()) - 1))];
+       if (&picture != theStamp().get()) restamp(picture, *theStamp(), r);
+     }},
+    {"TextIsTyped", [](Scene& s, Random& r) { typeInto(s.root, r); }},
     {"TogglesSmoothing",
      [](Scene& s, Random& r) {
        if (auto* bitmap = dynamic_cast<Bitmap*>(&s.any(r))) bitmap->setSmoothing(!bitmap->smoothing());
@@ -539,6 +691,7 @@ TEST_P(DamagedFrames, AreTheFramesOfAPlainRedrawAtEveryPass) {
     collectTree(*root, scene.objects);
     gatherPictures(*root, scene.pictures);
     std::string changes;
+    if (sceneCase.eachPass) sceneCase.eachPass(*root, random);
     for (int i = 0; i < 3 && !scene.objects.empty(); ++i) {
       const ChangeCase& change = changeCases[size_t(whole(random, 0, int(std::size(changeCases)) - 1))];
       change.change(scene, random);

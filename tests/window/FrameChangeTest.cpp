@@ -5,7 +5,12 @@
 // draws and uploads no pixel, a small change only its own place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/app/HeadlessWindow.hpp"
 #include "platform/display/Bitmap.hpp"
@@ -282,4 +287,226 @@ TEST_F(FrameChanges, AResizeDrawsAFrameOfTheNewSize) {
   EXPECT_EQ(window->lastFrame()->width(), 80);
   EXPECT_EQ(window->lastFrame()->height(), 50);
   expectFrameIsCurrent();
+}
+
+namespace {
+
+// A window that keeps the rectangles each present sends to the screen.
+class RecordingWindow : public HeadlessWindow {
+ public:
+  explicit RecordingWindow(int width, int height) : HeadlessWindow(sized(width, height), true) {}
+  std::vector<PixelRegion> presented;
+
+ protected:
+  void present(const BitmapData& /*frame*/, const PixelRegion& changed) override { presented.push_back(changed); }
+
+ private:
+  static WindowAttributes sized(int width, int height) {
+    WindowAttributes attributes;
+    attributes.width = width;
+    attributes.height = height;
+    return attributes;
+  }
+};
+
+// How many pixels of the window's frame differ from a drawing from nothing.
+int differencesFromFresh(Window& window) {
+  BitmapData fresh(window.stage().stageWidth(), window.stage().stageHeight(), true, 0);
+  Renderer::renderInto(window.stage(), fresh);
+  int differences = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x)
+      differences += window.lastFrame()->getPixel32(x, y) != fresh.getPixel32(x, y);
+  return differences;
+}
+
+std::shared_ptr<BitmapData> stripes(int width, int height, uint32_t base) {
+  auto data = std::make_shared<BitmapData>(width, height, false, 0xFF000000 | base);
+  for (int y = 0; y < height; y += 7) data->fillRect(Rectangle(0, y, width, 2), 0xFF000000 | (base ^ 0x00FFFFFF));
+  for (int x = 0; x < width; x += 13) data->fillRect(Rectangle(x, 0, 1, height), 0xFF000000 | (base * 3));
+  return data;
+}
+
+// A little picture with clear and half-clear pixels, as a falling drop.
+std::shared_ptr<BitmapData> drop() {
+  auto picture = std::make_shared<BitmapData>(12, 20, true, 0);
+  for (int y = 2; y < 18; ++y)
+    for (int x = 2 + y % 3; x < 10; ++x) picture->setPixel32(x, y, (uint32_t(40 + 12 * y) << 24) | 0xFFFFFF);
+  return picture;
+}
+
+void stampDrops(BitmapData& overlay, const BitmapData& stamp, int shift) {
+  overlay.fillRect(overlay.rect(), 0);
+  for (int i = 0; i < 5; ++i) {
+    overlay.copyPixels(stamp, stamp.rect(), Point(60 + 150 * i + shift, 40 + 60 * i + 6 * shift), &stamp, Point(1, 1),
+                       true);
+  }
+}
+
+// A shown page as the story stacks it: two pictures, one tinted, the
+// falling decoration, the page's text and its click prompt, the whole
+// stage scaled into the window as the game does.
+struct ShownPage {
+  std::shared_ptr<Sprite> root = std::make_shared<Sprite>();
+  std::shared_ptr<Bitmap> prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
+  std::shared_ptr<BitmapData> overlay = std::make_shared<BitmapData>(800, 600, true, 0);
+  std::shared_ptr<BitmapData> stamp = drop();
+  std::shared_ptr<TextField> page = std::make_shared<TextField>();
+
+  ShownPage(Stage& stage, int width, int height) {
+    root->addChild(std::make_shared<Bitmap>(stripes(800, 600, 0x204060)));
+    auto tinted = std::make_shared<Bitmap>(stripes(800, 600, 0x806040));
+    tinted->setColorTransform(ColorTransform(1, 0.8, 0.9, 0.6, 20, 0, 10, 0));
+    root->addChild(tinted);
+    stampDrops(*overlay, *stamp, 0);
+    root->addChild(std::make_shared<Bitmap>(overlay));
+    page->setX(40);
+    page->setY(400);
+    page->setFieldWidth(720);
+    page->setFieldHeight(160);
+    page->setWordWrap(true);
+    page->setTextColor(0xFFFFFF);
+    page->setText(u"The rain had not stopped since morning, and the lamps along the river were lit");
+    root->addChild(page);
+    prompt->setX(740);
+    prompt->setY(540);
+    root->addChild(prompt);
+    const double scale = std::min(width / 800.0, height / 600.0);
+    root->setScaleX(scale);
+    root->setScaleY(scale);
+    root->setX((width - 800 * scale) / 2);
+    root->setY((height - 600 * scale) / 2);
+    stage.addChild(root);
+  }
+};
+
+// The page in a recording window of a size, its first frame drawn.
+struct PageInWindow {
+  Application application{std::make_unique<VirtualClock>()};
+  RecordingWindow window;
+  ShownPage scene;
+  PageInWindow(int width, int height) : window(width, height), scene(window.stage(), width, height) {
+    window.attach(application);
+    application.runPass();
+  }
+};
+
+}  // namespace
+
+// The prompt bobs over the tinted picture and the page's text: a still pass
+// sends nothing, a move only the prompt's old and new place.
+TEST(FrameDamage, ThePromptsMoveUploadsOnlyItsRectangles) {
+  PageInWindow page(800, 600);
+  auto& [application, window, scene] = page;
+  ASSERT_EQ(window.presented.size(), 1u);
+  EXPECT_EQ(window.presented.back(), (PixelRegion{PixelBox{0, 0, 800, 600}}));
+
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    const size_t sent = window.presented.size();
+    const long long drawn = window.pixelsDrawn();
+    application.runPass();  // nothing changed
+    EXPECT_EQ(window.presented.size(), sent);
+    EXPECT_EQ(window.pixelsDrawn(), drawn);
+
+    scene.prompt->setY(540 + step);
+    application.runPass();
+    ASSERT_EQ(window.presented.size(), sent + 1);
+    // Its old and new place, a pixel to spare around: 32 x 33.
+    EXPECT_EQ(window.presented.back(), (PixelRegion{PixelBox{739, 538 + step, 771, 571 + step}}));
+    EXPECT_EQ(window.pixelsDrawn() - drawn, 32 * 33);
+    EXPECT_EQ(differencesFromFresh(window), 0);
+  }
+}
+
+// Changes far apart are drawn and sent as rectangles of their own, not as
+// the box round them.
+TEST(FrameDamage, ChangesFarApartAreSentAsRectanglesOfTheirOwn) {
+  PageInWindow page(800, 600);
+  auto& [application, window, scene] = page;
+  auto corner = std::make_shared<Bitmap>(std::make_shared<BitmapData>(10, 10, false, 0xFF112233));
+  corner->setX(5);
+  corner->setY(5);
+  window.stage().addChild(corner);
+  application.runPass();
+  const long long drawn = window.pixelsDrawn();
+  scene.prompt->setX(741);
+  corner->bitmapData()->setPixel32(3, 4, 0xFFFFFFFF);
+  application.runPass();
+  ASSERT_FALSE(window.presented.empty());
+  // The pixel, its neighbours (a smoothed sample reaches them) and a pixel
+  // to spare: 5 x 5.
+  EXPECT_EQ(window.presented.back(), (PixelRegion{PixelBox{739, 539, 772, 571}, PixelBox{6, 7, 11, 12}}));
+  EXPECT_EQ(window.pixelsDrawn() - drawn, 33 * 32 + 5 * 5);
+  EXPECT_EQ(differencesFromFresh(window), 0);
+}
+
+// The falling decoration is cleared and stamped again at every tick: only
+// the places of its drops, before and after, are drawn and sent.
+TEST(FrameDamage, ARestampedOverlayDrawsOnlyWhereItsDropsWere) {
+  for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
+    SCOPED_TRACE(width);
+    PageInWindow page(width, height);
+    auto& [application, window, scene] = page;
+    const double scale = std::min(width / 800.0, height / 600.0);
+    for (int tick = 1; tick <= 4; ++tick) {
+      SCOPED_TRACE(tick);
+      const long long drawn = window.pixelsDrawn();
+      stampDrops(*scene.overlay, *scene.stamp, tick);
+      application.runPass();
+      // Ten drops' places at most (the old and the new of five), each
+      // with a picture pixel and a device pixel to spare around.
+      const long long drop = std::llround((12 + 2) * scale + 4) * std::llround((20 + 2) * scale + 4);
+      EXPECT_GT(window.pixelsDrawn() - drawn, 0);
+      EXPECT_LE(window.pixelsDrawn() - drawn, 10 * drop);
+      EXPECT_GT(window.presented.back().size(), 1u);
+      EXPECT_EQ(differencesFromFresh(window), 0);
+    }
+  }
+}
+
+// In a full-screen window the stage is scaled 1.8, and its pictures are
+// sampled nearest-neighbour: typing one more letter draws the page's field
+// (text is drawn whole), not the frame.
+TEST(FrameDamage, ATypedLetterDrawsOnlyItsField) {
+  for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1920, 1080}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(width);
+    PageInWindow page(width, height);
+    auto& [application, window, scene] = page;
+    const double scale = std::min(width / 800.0, height / 600.0);
+    for (const char16_t letter : std::u16string(u" at dusk")) {
+      const long long drawn = window.pixelsDrawn();
+      scene.page->setText(scene.page->text() + letter);
+      application.runPass();
+      // The field, with a pixel to spare around.
+      EXPECT_GT(window.pixelsDrawn() - drawn, 0);
+      EXPECT_LE(window.pixelsDrawn() - drawn, (std::llround(720 * scale) + 3) * (std::llround(160 * scale) + 3));
+      EXPECT_EQ(differencesFromFresh(window), 0);
+    }
+  }
+}
+
+// A clear picture that moves (a prompt whose picture is empty) draws
+// nothing: the frame truly does not change, and no pass draws or sends it.
+TEST(FrameDamage, AClearPictureThatMovesDrawsNothing) {
+  PageInWindow page(800, 600);
+  auto& [application, window, scene] = page;
+  auto clear = std::make_shared<Bitmap>(std::make_shared<BitmapData>(40, 32, true, 0));
+  window.stage().addChild(clear);
+  application.runPass();
+  const long long frames = window.framesDrawn(), drawn = window.pixelsDrawn();
+  const size_t sent = window.presented.size();
+  for (int step = 1; step <= 3; ++step) {
+    clear->setY(300 + step);
+    clear->setRotation(step * 10);
+    application.runPass();
+  }
+  EXPECT_EQ(window.framesDrawn(), frames);
+  EXPECT_EQ(window.pixelsDrawn(), drawn);
+  EXPECT_EQ(window.presented.size(), sent);
+  // Painted, it shows.
+  clear->bitmapData()->fillRect(Rectangle(0, 0, 4, 4), 0xFFFF0000);
+  application.runPass();
+  EXPECT_GT(window.pixelsDrawn(), drawn);
+  EXPECT_EQ(differencesFromFresh(window), 0);
 }
