@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/core/ThreadPriority.hpp"
+
 namespace platform {
 
 WorkerThread::~WorkerThread() {
@@ -70,6 +72,7 @@ void WorkerThread::hold(bool held) {
 }
 
 void WorkerThread::run() {
+  ThreadPriority::lowerThisThread();
   std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
     wake_.wait(hold, [this] { return stopping_ || (!held_ && !jobs_.empty()); });

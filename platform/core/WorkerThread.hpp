@@ -11,7 +11,8 @@
 //
 // Nothing done ahead may fail the game: a job that cannot even be queued (no
 // memory, no thread to be had) is refused, and one that throws is dropped.
-// The thread starts with the first job. Jobs are destroyed on this thread
+// The thread starts with the first job, and runs below the display thread
+// (ThreadPriority). Jobs are destroyed on this thread
 // once done, so that what they free (a large surface, say) is freed here.
 // The destructor ends the thread after the piece in hand; the jobs left are
 // destroyed unrun.

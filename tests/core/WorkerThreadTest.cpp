@@ -1,7 +1,7 @@
 // The worker thread behind the work done ahead (pictures, scaled copies'
-// memory, sounds): jobs run off the caller's thread in the order they come;
-// a job in pieces lets the work added meanwhile take its turn between its
-// pieces; a job that throws is dropped and the rest still run; jobs are
+// memory, sounds): jobs run off the caller's thread, below its priority, in
+// the order they come; a job in pieces lets the work added meanwhile take its
+// turn between its pieces; a job that throws is dropped and the rest still run; jobs are
 // freed on the worker once done; jobs not begun are dropped unrun when the
 // queue is emptied or the worker goes.
 
@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ThreadPriority.hpp"
 #include "platform/core/WorkerThread.hpp"
 
 using platform::WorkerThread;
@@ -73,6 +74,14 @@ TEST(WorkerThread, RunsJobsInTheOrderTheyComeOffTheCallersThread) {
   ASSERT_TRUE(worker.waitUntilIdle(soon()));
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_FALSE(onCaller);
+}
+
+TEST(WorkerThread, RunsBelowTheCallersPriority) {
+  WorkerThread worker;
+  std::atomic<bool> lowered = false;
+  worker.addOnce([&] { lowered = platform::ThreadPriority::thisThreadIsLowered(); });
+  ASSERT_TRUE(worker.waitUntilIdle(soon()));
+  EXPECT_TRUE(lowered) << "a pass must never wait behind work done ahead";
 }
 
 TEST(WorkerThread, WorkAddedMeanwhileTakesItsTurnBetweenTheLongJobsPieces) {
