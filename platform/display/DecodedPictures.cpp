@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <list>
 #include <mutex>
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/core/PassQueue.hpp"
 #include "platform/core/SystemFiles.hpp"
+#include "platform/core/WorkerThread.hpp"
 #include "platform/core/WorkingFolderPath.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/ImageDecoder.hpp"
@@ -95,35 +94,9 @@ class DecodedPictures::Ahead {
     return instance;
   }
 
-  ~Ahead() {
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-
   // Work that cannot even be queued (no memory, no thread to be had) is
   // dropped: nothing done ahead may fail the game.
-  template <class Work>
-  void add(Work&& work) {
-    try {
-      std::function<void()> job(std::forward<Work>(work));
-      std::lock_guard<std::mutex> hold(lock_);
-      jobs_.push_back(std::move(job));
-      if (!thread_.joinable()) {
-        try {
-          thread_ = std::thread([this] { run(); });
-        } catch (...) {
-          jobs_.clear();
-        }
-      }
-    } catch (...) {
-      return;
-    }
-    wake_.notify_all();
-  }
+  void add(std::function<void()> work) { worker_.addOnce(std::move(work)); }
 
   void decodeFolder(const std::string& fileInFolder) {
     const std::filesystem::path folder = fromUtf8Path(fileInFolder).parent_path();
@@ -137,14 +110,7 @@ class DecodedPictures::Ahead {
     }
     // From the next pass on: the pass that asked has work of its own, and
     // the pictures are for later ones.
-    PassQueue::post([this, key] {
-      add([this, key] {
-        for (const std::string& path : pictureFilesOf(fromUtf8Path(key))) {
-          if (fullOrStopping()) return;
-          if (auto bytes = readWholeFile(path)) decode(std::move(*bytes));
-        }
-      });
-    });
+    PassQueue::post([this, key] { decodeFolderFiles(key); });
   }
 
   // The picture decoded ahead, or else decoded here; null when the bytes
@@ -161,7 +127,7 @@ class DecodedPictures::Ahead {
       // Entries are dropped only once ready and not waited for, so the
       // iterator stays valid.
       ++found->waiting;
-      wake_.wait(hold, [&] { return found->ready; });
+      decoded_.wait(hold, [&] { return found->ready; });
       --found->waiting;
       if (!found->failed) break;
       // Its decode ahead failed: it is decoded here, and an error takes the
@@ -223,10 +189,7 @@ class DecodedPictures::Ahead {
     return decoder ? decoder(bytes) : DecodedPictures::decodeFresh(bytes);
   }
 
-  bool waitUntilIdle(std::chrono::steady_clock::time_point deadline) {
-    std::unique_lock<std::mutex> hold(lock_);
-    return wake_.wait_until(hold, deadline, [this] { return jobs_.empty() && !busy_; });
-  }
+  bool waitUntilIdle(std::chrono::steady_clock::time_point deadline) { return worker_.waitUntilIdle(deadline); }
 
   size_t held() {
     std::lock_guard<std::mutex> hold(lock_);
@@ -240,35 +203,28 @@ class DecodedPictures::Ahead {
   }
 
   void clear() {
-    std::unique_lock<std::mutex> hold(lock_);
-    jobs_.clear();
-    wake_.wait(hold, [this] { return !busy_; });
+    worker_.dropQueued();
+    std::lock_guard<std::mutex> hold(lock_);
     entries_.remove_if([](const Entry& entry) { return !entry.claimedBy; });
     folders_.clear();
     held_ = 0;
   }
 
  private:
-  void run() {
-    std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
-      wake_.wait(hold, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
-      std::function<void()> work = std::move(jobs_.front());
-      jobs_.pop_front();
-      busy_ = true;
-      hold.unlock();
-      // A failure of work done ahead is dropped: the game decodes the
-      // picture when it asks for it, and meets any error then.
-      try {
-        work();
-      } catch (...) {
+  // The picture files of the folder, one a piece on the worker, so that
+  // other work ahead takes its turn between them and the worker can stop
+  // between two.
+  void decodeFolderFiles(const std::string& folder) {
+    worker_.add([this, folder, files = std::vector<std::string>(), next = size_t(0), listed = false]() mutable {
+      if (!listed) {
+        files = pictureFilesOf(fromUtf8Path(folder));
+        listed = true;
+        return !files.empty();
       }
-      work = nullptr;
-      hold.lock();
-      busy_ = false;
-      wake_.notify_all();
-    }
+      if (full()) return false;
+      if (auto bytes = readWholeFile(files[next])) decode(std::move(*bytes));
+      return ++next < files.size();
+    });
   }
 
   void unclaim(std::list<Entry>::iterator claimed) {
@@ -276,9 +232,9 @@ class DecodedPictures::Ahead {
     entries_.erase(claimed);
   }
 
-  bool fullOrStopping() {
+  bool full() {
     std::lock_guard<std::mutex> hold(lock_);
-    return held_ >= budget_ || stopping_;
+    return held_ >= budget_;
   }
 
   // On the decoding thread.
@@ -313,7 +269,7 @@ class DecodedPictures::Ahead {
         entry->failed = true;
         entry->ready = true;
       }
-      wake_.notify_all();
+      decoded_.notify_all();
       return;
     }
     {
@@ -325,7 +281,7 @@ class DecodedPictures::Ahead {
       held_ += entry->size;
       makeRoom(&*entry);
     }
-    wake_.notify_all();
+    decoded_.notify_all();
   }
 
   // Under the lock.
@@ -350,17 +306,14 @@ class DecodedPictures::Ahead {
   }
 
   std::mutex lock_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
+  std::condition_variable decoded_;  // an entry became ready
   std::list<Entry> entries_;
   std::set<std::string> folders_;
   size_t held_ = 0;
   size_t budget_ = 48u << 20;
   uint64_t uses_ = 0;
-  bool busy_ = false;
-  bool stopping_ = false;
   Decoder decoder_;
-  std::thread thread_;
+  WorkerThread worker_;  // last: its thread ends before the rest goes
 };
 
 std::shared_ptr<BitmapData> DecodedPictures::decodeFresh(const Bytes& bytes) { return BitmapData::decoded(bytes); }

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
-#include <thread>
 #include <utility>
 
+#include "platform/core/WorkerThread.hpp"
 #include "platform/display/Painting.hpp"
 
 namespace platform {
@@ -22,7 +20,8 @@ struct ScaledPictureCache::Surface {
   }
 };
 
-// The thread that makes surfaces ahead, one after another.
+// Surfaces made ahead, one after another, on a worker of their own: a
+// surface is wanted at the next drawing, and must not wait behind pictures.
 class ScaledPictureCache::Ahead {
  public:
   static Ahead& shared() {
@@ -30,26 +29,11 @@ class ScaledPictureCache::Ahead {
     return instance;
   }
 
-  ~Ahead() {
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-  }
-
-  // False when the work cannot even be queued (no memory, no thread).
+  // False when the work cannot even be queued (no memory, no thread). The
+  // job holds the surface, so a surface nobody waits for any more is freed
+  // on the worker.
   bool add(const std::shared_ptr<Surface>& surface) {
-    try {
-      std::lock_guard<std::mutex> hold(lock_);
-      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-      jobs_.push_back(surface);
-    } catch (...) {
-      return false;
-    }
-    wake_.notify_all();
-    return true;
+    return worker_.addOnce([this, surface] { makeFor(*surface); });
   }
 
   // Whether the surface is ready (made, or refused).
@@ -58,18 +42,9 @@ class ScaledPictureCache::Ahead {
     return surface.ready;
   }
 
-  bool waitUntilIdle(std::chrono::steady_clock::time_point deadline) {
-    std::unique_lock<std::mutex> hold(lock_);
-    return wake_.wait_until(hold, deadline, [this] { return jobs_.empty() && !busy_; });
-  }
+  bool waitUntilIdle(std::chrono::steady_clock::time_point deadline) { return worker_.waitUntilIdle(deadline); }
 
-  void hold(bool held) {
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      held_ = held;
-    }
-    wake_.notify_all();
-  }
+  void hold(bool held) { worker_.hold(held); }
 
   void fail(bool failing) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -77,27 +52,17 @@ class ScaledPictureCache::Ahead {
   }
 
  private:
-  void run() {
-    std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
-      wake_.wait(hold, [this] { return stopping_ || (!held_ && !jobs_.empty()); });
-      if (stopping_) return;
-      std::shared_ptr<Surface> surface = std::move(jobs_.front());
-      jobs_.pop_front();
-      busy_ = true;
-      const bool failing = failing_;
-      hold.unlock();
-      cairo_surface_t* pixels = failing ? nullptr : make(surface->width, surface->height);
-      hold.lock();
-      // Nothing but this thread touches a surface that is not ready.
-      surface->pixels = pixels;
-      surface->ready = true;
-      busy_ = false;
-      hold.unlock();
-      surface.reset();  // a surface nobody waits for any more goes here
-      hold.lock();
-      wake_.notify_all();
+  // On the worker. Nothing but the worker touches a surface that is not ready.
+  void makeFor(Surface& surface) {
+    bool failing;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      failing = failing_;
     }
+    cairo_surface_t* pixels = failing ? nullptr : make(surface.width, surface.height);
+    std::lock_guard<std::mutex> hold(lock_);
+    surface.pixels = pixels;
+    surface.ready = true;
   }
 
   // Every page written once, here rather than in a pass.
@@ -114,10 +79,8 @@ class ScaledPictureCache::Ahead {
   }
 
   std::mutex lock_;
-  std::condition_variable wake_;
-  std::deque<std::shared_ptr<Surface>> jobs_;
-  bool busy_ = false, held_ = false, failing_ = false, stopping_ = false;
-  std::thread thread_;
+  bool failing_ = false;
+  WorkerThread worker_;  // last: its thread ends before the rest goes
 };
 
 ScaledPictureCache::~ScaledPictureCache() {

@@ -7,43 +7,13 @@ DecodeWorker& DecodeWorker::shared() {
   return worker;
 }
 
-DecodeWorker::DecodeWorker() : thread_([this] { run(); }) {}
-
-DecodeWorker::~DecodeWorker() {
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  thread_.join();
-}
-
-void DecodeWorker::add(std::unique_ptr<DecodeJob> job) {
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_all();
-}
-
-void DecodeWorker::run() {
-  for (;;) {
-    std::unique_ptr<DecodeJob> job;
-    {
-      std::unique_lock<std::mutex> hold(lock_);
-      wake_.wait(hold, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) break;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    if (!job->decodeSome(pieceFrames)) continue;  // done: the job goes
-    std::lock_guard<std::mutex> hold(lock_);
-    jobs_.push_back(std::move(job));  // to the back: the others take their turn
-  }
-  std::deque<std::unique_ptr<DecodeJob>> left;
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    left.swap(jobs_);
+bool DecodeWorker::add(std::unique_ptr<DecodeJob> job) {
+  if (!job) return false;
+  try {
+    std::shared_ptr<DecodeJob> held(std::move(job));
+    return worker_.add([held] { return held->decodeSome(pieceFrames); });
+  } catch (...) {
+    return false;
   }
 }
 

@@ -3,14 +3,14 @@
 // turns between the sounds it holds, so an effect asked for while a long
 // track decodes is not kept waiting behind the whole track. The display
 // thread only hands a sound over; nothing here ever waits for the display
-// thread, and a reader that needs frames waits on the sound itself.
+// thread, and a reader that needs frames waits on the sound itself. Sounds
+// have a worker of their own: a picture decoded meanwhile must never keep a
+// playing sound from its next frames.
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+#include "platform/core/WorkerThread.hpp"
 
 namespace platform {
 
@@ -27,25 +27,21 @@ class DecodeWorker {
  public:
   static DecodeWorker& shared();
 
-  DecodeWorker();
+  DecodeWorker() = default;
   // Ends after the piece in hand; the jobs left are dropped, and a job's
-  // destructor must leave its sound complete where it stands.
-  ~DecodeWorker();
+  // destructor must leave its sound complete where it stands. So must it
+  // when a piece throws (no memory for the next block): the job is dropped.
+  ~DecodeWorker() = default;
   DecodeWorker(const DecodeWorker&) = delete;
   DecodeWorker& operator=(const DecodeWorker&) = delete;
 
-  void add(std::unique_ptr<DecodeJob> job);
+  // False, the job dropped, when it cannot be queued.
+  bool add(std::unique_ptr<DecodeJob> job);
 
  private:
   static constexpr std::size_t pieceFrames = 8192;
 
-  void run();
-
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::deque<std::unique_ptr<DecodeJob>> jobs_;
-  bool stopping_ = false;
-  std::thread thread_;  // last: it starts once the rest is ready
+  WorkerThread worker_;
 };
 
 }  // namespace platform
