@@ -27,9 +27,9 @@ TEST(Layers, PlatformAreasAreReadFromTheirLibraries) {
   const auto areas = includelayers::platformAreas(ZARVO_SOURCE_ROOT);
   EXPECT_EQ(areas.at("core"), std::set<std::string>{});
   EXPECT_EQ(areas.at("geom"), std::set<std::string>{"core"});
-  // render is built on display alone, and so on what display is built on.
-  EXPECT_EQ(areas.at("render"), (std::set<std::string>{"core", "display", "events", "geom"}));
-  EXPECT_EQ(areas.at("app"), (std::set<std::string>{"core", "display", "events", "geom", "render", "time"}));
+  // render is built on display and text, and so on what those are built on.
+  EXPECT_EQ(areas.at("render"), (std::set<std::string>{"core", "display", "events", "geom", "text"}));
+  EXPECT_EQ(areas.at("app"), (std::set<std::string>{"core", "display", "events", "geom", "render", "text", "time"}));
 }
 
 // A tree of a few files in the shape of ours: the platform areas core, geom,
