@@ -6,6 +6,7 @@
 
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/FilterPainting.hpp"
+#include "platform/display/Painting.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/MouseEvent.hpp"
 
@@ -214,6 +215,16 @@ void DisplayObject::renderAsChild(const RenderState& parentState) const {
 
 void DisplayObject::renderAsRoot(const RenderState& state, BlendMode blendMode) const {
   renderWith(state, blendMode, 1.0);
+}
+
+void DisplayObject::drawInto(cairo_t* target, const Matrix& matrix, const ColorTransform& colorTransform,
+                             BlendMode blendMode, bool smoothing) const {
+  RenderState state;
+  state.cairo = target;
+  state.matrix = matrix;
+  state.colorTransform = colorTransform;
+  state.smoothing = smoothing;
+  renderAsRoot(state, blendMode);
 }
 
 void DisplayObject::renderWith(RenderState state, BlendMode blendMode, double layerAlpha) const {

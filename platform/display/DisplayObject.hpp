@@ -22,6 +22,7 @@
 #include "platform/display/BitmapFilter.hpp"
 #include "platform/display/BlendMode.hpp"
 #include "platform/display/DisplayChanges.hpp"
+#include "platform/display/DrawingSource.hpp"
 #include "platform/display/RenderState.hpp"
 #include "platform/display/Transform.hpp"
 #include "platform/events/EventDispatcher.hpp"
@@ -33,7 +34,7 @@ namespace platform {
 class DisplayObjectContainer;
 class Stage;
 
-class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+class DisplayObject : public EventDispatcher, public DrawingSource, public std::enable_shared_from_this<DisplayObject> {
  public:
   DisplayObject();
   ~DisplayObject() override;
@@ -168,6 +169,9 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   // Draws this object's content and children as they are, with the given
   // state and blend mode in place of its own (BitmapData::draw).
   void renderAsRoot(const RenderState& state, BlendMode blendMode) const;
+  // The same, as a source that BitmapData::draw draws.
+  void drawInto(cairo_t* target, const Matrix& matrix, const ColorTransform& colorTransform, BlendMode blendMode,
+                bool smoothing) const override;
   // Bounds of the whole subtree under a matrix to some target space.
   virtual Rectangle boundsUnder(const Matrix& toTarget) const;
   // Whether a point in local coordinates lies on the drawn content of this

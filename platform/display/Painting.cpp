@@ -7,8 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display/RenderState.hpp"
-
 namespace platform {
 
 void setCairoMatrix(cairo_t* cairo, const Matrix& m) {
