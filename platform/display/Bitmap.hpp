@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/DisplayObject.hpp"
-#include "platform/display/ScaledPictureCache.hpp"
+#include "platform/pixels/ScaledPictureCache.hpp"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "platform/display/DisplayObjectContainer.hpp"
-#include "platform/display/FilterPainting.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/FilterPainting.hpp"
+#include "platform/pixels/Painting.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/MouseEvent.hpp"
 

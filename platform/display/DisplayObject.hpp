@@ -19,10 +19,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/display/BitmapFilter.hpp"
-#include "platform/display/BlendMode.hpp"
-#include "platform/display/DisplayChanges.hpp"
-#include "platform/display/DrawingSource.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
+#include "platform/pixels/BlendMode.hpp"
+#include "platform/pixels/DisplayChanges.hpp"
+#include "platform/pixels/DrawingSource.hpp"
 #include "platform/display/RenderState.hpp"
 #include "platform/display/Transform.hpp"
 #include "platform/events/EventDispatcher.hpp"

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/display/FilterPainting.hpp"
+#include "platform/pixels/FilterPainting.hpp"
 
 namespace platform {
 

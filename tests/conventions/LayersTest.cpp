@@ -28,8 +28,10 @@ TEST(Layers, PlatformAreasAreReadFromTheirLibraries) {
   EXPECT_EQ(areas.at("core"), std::set<std::string>{});
   EXPECT_EQ(areas.at("geom"), std::set<std::string>{"core"});
   // render is built on display alone, and so on what display is built on.
-  EXPECT_EQ(areas.at("render"), (std::set<std::string>{"core", "display", "events", "geom"}));
-  EXPECT_EQ(areas.at("app"), (std::set<std::string>{"core", "display", "events", "geom", "render", "time"}));
+  EXPECT_EQ(areas.at("render"), (std::set<std::string>{"core", "display", "events", "geom", "pixels"}));
+  EXPECT_EQ(areas.at("app"), (std::set<std::string>{"core", "display", "events", "geom", "pixels", "render", "time"}));
+  // The pictures stand below the display list.
+  EXPECT_EQ(areas.at("pixels"), (std::set<std::string>{"core", "geom"}));
 }
 
 // A tree of a few files in the shape of ours: the platform areas core, geom,

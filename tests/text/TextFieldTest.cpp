@@ -126,7 +126,7 @@ TEST_F(TextFieldFormats, TextColourColoursEverything) {
 
 }  // namespace
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 // jpeglib.h needs FILE from <cstdio> before it.
 #include <jpeglib.h>
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 namespace testpictures {
 

@@ -5,7 +5,7 @@
 
 #include <cairo.h>
 
-#include "platform/display/BlendMode.hpp"
+#include "platform/pixels/BlendMode.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
-#include "platform/display/DecodedPictures.hpp"
-#include "platform/display/DisplayChanges.hpp"
-#include "platform/display/ImageDecoder.hpp"
-#include "platform/display/Painting.hpp"
-#include "platform/display/PixelMemory.hpp"
+#include "platform/pixels/DecodedPictures.hpp"
+#include "platform/pixels/DisplayChanges.hpp"
+#include "platform/pixels/ImageDecoder.hpp"
+#include "platform/pixels/Painting.hpp"
+#include "platform/pixels/PixelMemory.hpp"
 
 namespace platform {
 

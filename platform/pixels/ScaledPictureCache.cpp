@@ -1,4 +1,4 @@
-#include "platform/display/ScaledPictureCache.hpp"
+#include "platform/pixels/ScaledPictureCache.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 
 namespace platform {
 

@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "platform/core/Bytes.hpp"
-#include "platform/display/DisplayChanges.hpp"
-#include "platform/display/BlendMode.hpp"
-#include "platform/display/DrawingSource.hpp"
+#include "platform/pixels/DisplayChanges.hpp"
+#include "platform/pixels/BlendMode.hpp"
+#include "platform/pixels/DrawingSource.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Point.hpp"
