@@ -1,5 +1,5 @@
 #pragma once
-// Pictures the display tests make for themselves, and how a stored colour
+// Pictures the pixel tests make for themselves, and how a stored colour
 // reads back.
 
 #include <cstdint>
