@@ -9,7 +9,7 @@
 #include "ANIMATION_REPEAT_TYPE.hpp"
 #include "ColorVector.hpp"
 #include "platform/core/String.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 struct AnimationFrame {
   std::shared_ptr<platform::BitmapData> image;

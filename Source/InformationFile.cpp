@@ -5,7 +5,7 @@
 
 #include "platform/core/Error.hpp"
 #include "platform/core/Json.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 using platform::String;
 

@@ -9,7 +9,7 @@
 #include "platform/core/Error.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Stage.hpp"
 

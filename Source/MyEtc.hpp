@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/String.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/SimpleButton.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/geom/Matrix.hpp"

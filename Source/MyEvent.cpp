@@ -4,7 +4,7 @@
 #include "platform/core/Error.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/core/WorkingFolderPath.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/SimpleButton.hpp"
 

@@ -16,7 +16,7 @@
 #include "platform/core/RandomSeed.hpp"
 #include "platform/core/String.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/events/TimerEvent.hpp"
 #include "platform/geom/Point.hpp"
 #include "platform/time/Timer.hpp"

@@ -9,7 +9,7 @@
 #include "platform/core/Error.hpp"
 #include "platform/core/SystemFiles.hpp"
 #include "platform/core/Trace.hpp"
-#include "platform/display/DecodedPictures.hpp"
+#include "platform/pixels/DecodedPictures.hpp"
 
 using platform::String;
 

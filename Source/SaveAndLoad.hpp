@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/core/String.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 class SaveAndLoad {
  public:

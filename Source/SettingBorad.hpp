@@ -16,7 +16,7 @@
 #include "platform/core/String.hpp"
 #include "platform/core/Value.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/events/MouseEvent.hpp"
 

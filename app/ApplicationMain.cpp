@@ -6,7 +6,7 @@
 #include "platform/assets/Assets.hpp"
 #include "platform/assets/Preloader.hpp"
 #include "platform/bundle/BundleSupport.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/events/FullScreenEvent.hpp"
 #include "platform/media/Sound.hpp"

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "platform/display/DecodedPictures.hpp"
+#include "platform/pixels/DecodedPictures.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/time/VirtualClock.hpp"
 #include "tools/content/Demo.hpp"

@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "DemoPlaythrough.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 
 namespace {
 

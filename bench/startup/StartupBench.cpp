@@ -35,7 +35,7 @@
 #include "platform/bundle/AssetBundle.hpp"
 #include "platform/core/Bytes.hpp"
 #include "platform/core/String.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/media/SilentAudioOutput.hpp"
 #include "platform/time/VirtualClock.hpp"

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/text/Font.hpp"
 #include "platform/text/TextField.hpp"

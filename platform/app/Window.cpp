@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/display/DisplayChanges.hpp"
+#include "platform/pixels/DisplayChanges.hpp"
 #include "platform/events/FullScreenEvent.hpp"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include "platform/assets/AssetTypes.hpp"
 #include "platform/bundle/BundleLibraryReader.hpp"
 #include "platform/bundle/ClipBuilder.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/core/Error.hpp"
 
 namespace platform {

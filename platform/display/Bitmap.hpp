@@ -4,9 +4,10 @@
 
 #include <memory>
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/DisplayObject.hpp"
-#include "platform/display/ScaledPictureCache.hpp"
+#include "platform/pixels/PictureDrawing.hpp"
+#include "platform/pixels/ScaledPictureCache.hpp"
 
 namespace platform {
 
@@ -37,14 +38,12 @@ class Bitmap : public DisplayObject {
     contentChanged();
   }
 
+  // The picture at the object's origin, on whole pixels where pixel
+  // snapping asks, smoothed when the bitmap or the drawing is.
+  std::optional<PictureDrawing> drawnPicture(const Matrix& toTarget, const ColorTransform& colorTransform,
+                                             bool smoothing) const override;
   void drawContent(const RenderState& state) const override;
-  // An opaque picture under another of the same size at the same place,
-  // which fades over it: both drawn in one pass.
-  bool drawContentWithNext(const RenderState& state, const DisplayObject& above,
-                           const RenderState& aboveState) const override;
   Rectangle contentBounds() const override;
-  bool coversOpaquely(const Matrix& toTarget, const ColorTransform& colorTransform,
-                      const Rectangle& area) const override;
   bool hitTestContent(double x, double y) const override { return contentBounds().contains(x, y); }
   bool drawsWithinBounds() const override { return true; }
   // The picture's own stamp changes with its pixels, wherever it is shown.
@@ -52,18 +51,11 @@ class Bitmap : public DisplayObject {
     return DisplayChanges::combine(DisplayObject::drawnContentStamp(), bitmapData_ ? bitmapData_->changeStamp() : 0);
   }
   double drawReach() const override { return 0; }
-  // Laid on whole pixels without scaling, every pixel is found on its own.
-  bool drawsExactlyUnderPixelClip(const Matrix& toTarget) const override;
 
  private:
   std::shared_ptr<BitmapData> bitmapData_;
   PixelSnapping pixelSnapping_;
   bool smoothing_;
-  // The general drawing by cairo, laid over (or copied, with `replaces`).
-  void drawPlainly(const RenderState& state, bool replaces) const;
-  // The same drawing by the quickest path whose case holds: each gives the
-  // pixels of drawPlainly(state, false).
-  void drawQuickly(const RenderState& state) const;
   // A smoothed picture as it was last drawn scaled into the window.
   mutable std::shared_ptr<ScaledPictureCache> scaled_;
 };

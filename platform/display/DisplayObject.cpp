@@ -5,7 +5,8 @@
 #include <numbers>
 
 #include "platform/display/DisplayObjectContainer.hpp"
-#include "platform/display/FilterPainting.hpp"
+#include "platform/pixels/FilterPainting.hpp"
+#include "platform/pixels/Painting.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/MouseEvent.hpp"
 
@@ -216,6 +217,16 @@ void DisplayObject::renderAsRoot(const RenderState& state, BlendMode blendMode) 
   renderWith(state, blendMode, 1.0);
 }
 
+void DisplayObject::drawInto(cairo_t* target, const Matrix& matrix, const ColorTransform& colorTransform,
+                             BlendMode blendMode, bool smoothing) const {
+  RenderState state;
+  state.cairo = target;
+  state.matrix = matrix;
+  state.colorTransform = colorTransform;
+  state.smoothing = smoothing;
+  renderAsRoot(state, blendMode);
+}
+
 void DisplayObject::renderWith(RenderState state, BlendMode blendMode, double layerAlpha) const {
   if (++state.depth > maxRenderDepth) return;
   const ColorTransform& ct = state.colorTransform;
@@ -270,18 +281,25 @@ void DisplayObject::renderWith(RenderState state, BlendMode blendMode, double la
   cairo_restore(cairo);
 }
 
+bool DisplayObject::coversOpaquely(const Matrix& toTarget, const ColorTransform& colorTransform,
+                                   const Rectangle& area) const {
+  const auto drawing = drawnPicture(toTarget, colorTransform, false);
+  return drawing && drawing->coversOpaquely(area);
+}
+
+bool DisplayObject::drawsExactlyUnderPixelClip(const Matrix& toTarget) const {
+  const auto drawing = drawnPicture(toTarget, ColorTransform(), false);
+  return drawing && drawing->drawsExactlyUnderPixelClip();
+}
+
 bool DisplayObject::renderWithNextAsChildren(const RenderState& parentState, const DisplayObject& above) const {
   if (parentState.depth + 1 > maxRenderDepth || !drawnPlainly() || !above.drawnPlainly()) return false;
-  RenderState state = parentState, aboveState = parentState;
-  state.depth = aboveState.depth = parentState.depth + 1;
-  state.matrix = childMatrix(parentState.matrix);
-  state.colorTransform = childColorTransform(parentState.colorTransform);
-  aboveState.matrix = above.childMatrix(parentState.matrix);
-  aboveState.colorTransform = above.childColorTransform(parentState.colorTransform);
-  cairo_save(state.cairo);
-  const bool drawn = drawContentWithNext(state, above, aboveState);
-  cairo_restore(state.cairo);
-  return drawn;
+  const auto beneath = drawnPicture(childMatrix(parentState.matrix), childColorTransform(parentState.colorTransform),
+                                    parentState.smoothing);
+  if (!beneath) return false;
+  const auto over = above.drawnPicture(above.childMatrix(parentState.matrix),
+                                       above.childColorTransform(parentState.colorTransform), parentState.smoothing);
+  return over && beneath->drawWithFadeOver(parentState.cairo, *over);
 }
 
 void DisplayObject::drawMasked(const RenderState& state) const {

@@ -19,9 +19,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/display/BitmapFilter.hpp"
-#include "platform/display/BlendMode.hpp"
-#include "platform/display/DisplayChanges.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
+#include "platform/pixels/BlendMode.hpp"
+#include "platform/pixels/DisplayChanges.hpp"
+#include "platform/pixels/DrawingSource.hpp"
+#include "platform/pixels/PictureDrawing.hpp"
 #include "platform/display/RenderState.hpp"
 #include "platform/display/Transform.hpp"
 #include "platform/events/EventDispatcher.hpp"
@@ -33,7 +35,7 @@ namespace platform {
 class DisplayObjectContainer;
 class Stage;
 
-class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
+class DisplayObject : public EventDispatcher, public DrawingSource, public std::enable_shared_from_this<DisplayObject> {
  public:
   DisplayObject();
   ~DisplayObject() override;
@@ -113,26 +115,27 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   virtual Rectangle contentBounds() const { return {}; }
   virtual bool hitTestContent(double /*localX*/, double /*localY*/) const { return false; }
 
+  // What drawContent draws under this matrix and colour transform (with
+  // `smoothing`, in a drawing that smooths every picture), when that is one
+  // picture: what it covers and how it is drawn quickest are found from
+  // that (PictureDrawing.hpp). Nothing when it is anything else.
+  virtual std::optional<PictureDrawing> drawnPicture(const Matrix& /*toTarget*/,
+                                                     const ColorTransform& /*colorTransform*/,
+                                                     bool /*smoothing*/) const {
+    return std::nullopt;
+  }
+
   // Whether drawing the object under this matrix and colour transform paints
   // every pixel of `area` (target pixels) fully opaque. The traversal skips
-  // whatever lies beneath such an object; answering false is always safe.
-  virtual bool coversOpaquely(const Matrix& /*toTarget*/, const ColorTransform& /*colorTransform*/,
-                              const Rectangle& /*area*/) const {
-    return false;
-  }
+  // whatever lies beneath such an object; answering false is always safe. A
+  // leaf's answer is its picture's; a container's, its children's.
+  virtual bool coversOpaquely(const Matrix& toTarget, const ColorTransform& colorTransform,
+                              const Rectangle& area) const;
 
   // Whether everything the object draws lies inside its bounds (rounded out
   // to whole pixels), so that an opaque object over those bounds hides it.
   // Leaves that may draw beyond them (text, filters) keep the default.
   virtual bool drawsWithinBounds() const { return false; }
-
-  // Draws this object's content and then `above`'s, both leaves drawn
-  // plainly (above is the next sibling), in one pass where the two allow it;
-  // false, having drawn nothing, otherwise. The states are the objects' own.
-  virtual bool drawContentWithNext(const RenderState& /*state*/, const DisplayObject& /*above*/,
-                                   const RenderState& /*aboveState*/) const {
-    return false;
-  }
 
   // --- what the renderer compares from pass to pass (DamageTracker.hpp) ---
   // A number no other object has, for the object's whole life.
@@ -149,8 +152,10 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   virtual double drawReach() const { return std::numeric_limits<double>::infinity(); }
   // Whether drawContent under this matrix gives every target pixel the same
   // value whether or not the target is clipped to a whole-pixel rectangle
-  // around it; false is always safe.
-  virtual bool drawsExactlyUnderPixelClip(const Matrix& /*toTarget*/) const { return false; }
+  // around it; false is always safe. Found from drawnPicture; an object
+  // that draws no picture says so itself when it knows (a text field that
+  // draws nothing).
+  virtual bool drawsExactlyUnderPixelClip(const Matrix& toTarget) const;
   // Calls `visit` for every object renderChildren may draw, in drawing order.
   virtual void forEachDrawnChild(const std::function<void(const DisplayObject&)>& /*visit*/) const {}
 
@@ -168,6 +173,9 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   // Draws this object's content and children as they are, with the given
   // state and blend mode in place of its own (BitmapData::draw).
   void renderAsRoot(const RenderState& state, BlendMode blendMode) const;
+  // The same, as a source that BitmapData::draw draws.
+  void drawInto(cairo_t* target, const Matrix& matrix, const ColorTransform& colorTransform, BlendMode blendMode,
+                bool smoothing) const override;
   // Bounds of the whole subtree under a matrix to some target space.
   virtual Rectangle boundsUnder(const Matrix& toTarget) const;
   // Whether a point in local coordinates lies on the drawn content of this
@@ -200,7 +208,8 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   void renderWith(RenderState state, BlendMode blendMode, double layerAlpha) const;
   void drawMasked(const RenderState& state) const;
   // Draws this child and `above`, the next one, as renderAsChild would one
-  // after the other, by drawContentWithNext; false, having drawn nothing,
+  // after the other, in one pass where both are pictures fading into each
+  // other (PictureDrawing::drawWithFadeOver); false, having drawn nothing,
   // where that does not apply.
   bool renderWithNextAsChildren(const RenderState& parentState, const DisplayObject& above) const;
 

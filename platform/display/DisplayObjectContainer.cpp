@@ -6,8 +6,8 @@
 #include <cairo.h>
 
 #include "platform/core/Error.hpp"
-#include "platform/display/DisplayChanges.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/DisplayChanges.hpp"
+#include "platform/pixels/Painting.hpp"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/display/BitmapData.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/pixels/Painting.hpp"
 
 namespace platform {
 

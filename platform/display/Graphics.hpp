@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/display/DisplayChanges.hpp"
+#include "platform/pixels/DisplayChanges.hpp"
 #include "platform/display/RenderState.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Rectangle.hpp"

@@ -26,8 +26,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/display/BitmapFilter.hpp"
-#include "platform/display/BlendMode.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
+#include "platform/pixels/BlendMode.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"

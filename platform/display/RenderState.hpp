@@ -36,7 +36,4 @@ struct RenderState {
   int depth = 0;
 };
 
-// Sets a cairo context's matrix from ours.
-void setCairoMatrix(cairo_t* cairo, const Matrix& matrix);
-
 }  // namespace platform

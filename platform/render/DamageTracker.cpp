@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/FilterPainting.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/FilterPainting.hpp"
+#include "platform/pixels/Painting.hpp"
 #include "platform/text/TextField.hpp"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include "platform/render/Renderer.hpp"
 
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/render/DamageTracker.hpp"
 

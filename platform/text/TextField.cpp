@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 
 namespace platform {
 

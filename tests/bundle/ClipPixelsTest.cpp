@@ -7,7 +7,7 @@
 #include "platform/assets/AssetDecoders.hpp"
 #include "platform/bundle/AnimateLibrary.hpp"
 #include "platform/core/Error.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "tests/bundle/BundleFixture.hpp"
 

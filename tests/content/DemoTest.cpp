@@ -23,7 +23,7 @@
 #include "platform/bundle/ClipDescription.hpp"
 #include "platform/core/Bytes.hpp"
 #include "platform/core/Json.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/media/Sound.hpp"
 #include "MyEtc.hpp"
 #include "StoryText.hpp"

@@ -16,7 +16,7 @@
 #include "platform/bundle/AssetBundle.hpp"
 #include "platform/bundle/ClipDescription.hpp"
 #include "platform/core/Error.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/media/Sound.hpp"
 #include "tests/support/CaseNames.hpp"
 #include "tools/content/AssetList.hpp"

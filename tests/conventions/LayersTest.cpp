@@ -28,8 +28,11 @@ TEST(Layers, PlatformAreasAreReadFromTheirLibraries) {
   EXPECT_EQ(areas.at("core"), std::set<std::string>{});
   EXPECT_EQ(areas.at("geom"), std::set<std::string>{"core"});
   // render is built on display and text, and so on what those are built on.
-  EXPECT_EQ(areas.at("render"), (std::set<std::string>{"core", "display", "events", "geom", "text"}));
-  EXPECT_EQ(areas.at("app"), (std::set<std::string>{"core", "display", "events", "geom", "render", "text", "time"}));
+  EXPECT_EQ(areas.at("render"), (std::set<std::string>{"core", "display", "events", "geom", "pixels", "text"}));
+  EXPECT_EQ(areas.at("app"),
+            (std::set<std::string>{"core", "display", "events", "geom", "pixels", "render", "text", "time"}));
+  // The pictures stand below the display list.
+  EXPECT_EQ(areas.at("pixels"), (std::set<std::string>{"core", "geom"}));
 }
 
 // A tree of a few files in the shape of ours: the platform areas core, geom,

@@ -1,7 +1,7 @@
 // Shapes drawn on pixels: solid, gradient and picture fills, lines.
 #include <gtest/gtest.h>
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 

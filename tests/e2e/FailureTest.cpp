@@ -5,7 +5,7 @@
 #include "PlayFixture.hpp"
 
 #include "platform/core/Bytes.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "tools/content/Picture.hpp"
 
 namespace {

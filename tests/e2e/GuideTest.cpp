@@ -18,7 +18,7 @@
 #include "platform/assets/AssetManifest.hpp"
 #include "platform/core/Bytes.hpp"
 #include "platform/core/String.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "tools/content/Picture.hpp"
 #include "tools/content/Zip.hpp"
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Bytes.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "MyEffect.hpp"
 #include "Main.hpp"
 #include "platform/app/Application.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/time/VirtualClock.hpp"
 #include "tests/game/TestFolder.hpp"

@@ -12,7 +12,7 @@
 #include "platform/assets/AssetLibrary.hpp"
 #include "platform/assets/Assets.hpp"
 #include "platform/core/Bytes.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/SimpleButton.hpp"
 #include "platform/events/MouseEvent.hpp"
 

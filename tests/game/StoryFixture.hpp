@@ -21,7 +21,7 @@
 #include "platform/assets/Assets.hpp"
 #include "platform/core/String.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/SimpleButton.hpp"
 #include "platform/events/MouseEvent.hpp"

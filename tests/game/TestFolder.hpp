@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/display/DecodedPictures.hpp"
+#include "platform/pixels/DecodedPictures.hpp"
 
 namespace testfolder {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/Sprite.hpp"

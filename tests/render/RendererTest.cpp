@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/render/Renderer.hpp"

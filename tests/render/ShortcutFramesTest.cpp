@@ -19,7 +19,7 @@
 #include "DemoPlaythrough.hpp"
 #include "platform/core/RandomSeed.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 #include "platform/display/SimpleButton.hpp"
 
 using namespace platform;

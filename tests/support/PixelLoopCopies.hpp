@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 
 namespace pixelloops {
 

@@ -123,7 +123,7 @@ TEST_F(TextFieldFormats, TextColourColoursEverything) {
 
 }  // namespace
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/core/Bytes.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 #include "XServer.hpp"
 

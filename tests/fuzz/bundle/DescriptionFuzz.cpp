@@ -9,7 +9,7 @@
 #include "platform/bundle/ClipBuilder.hpp"
 #include "platform/bundle/ClipDescription.hpp"
 #include "platform/core/Error.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "platform/bundle/BundleSupport.hpp"
 #include "platform/core/PassQueue.hpp"
 #include "platform/core/String.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/SimpleButton.hpp"
 #include "platform/display/Stage.hpp"

@@ -333,7 +333,7 @@ std::vector<Bytes> pictureSeeds(Seeds& seeds, const std::vector<fs::path>& games
   for (const auto& picture : filesOf(games.front() / "data/img/0", ".pdat")) {
     pictures.push_back(content::readBytes(picture));
   }
-  for (const auto& picture : pictures) seeds.add("fuzz_display_picture", picture);
+  for (const auto& picture : pictures) seeds.add("fuzz_pixels_picture", picture);
 
   // Folders of pictures (parts of one input, between separators), with a
   // repeat, a file that is no picture and an empty one among them.
@@ -346,7 +346,7 @@ std::vector<Bytes> pictureSeeds(Seeds& seeds, const std::vector<fs::path>& games
     }
     if (start % 4 == 0) folder.insert(folder.end(), pictures[start].begin(), pictures[start].end());
     if (start % 6 == 0) folder.insert(folder.end(), {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
-    seeds.add("fuzz_display_picture_folder", folder);
+    seeds.add("fuzz_pixels_picture_folder", folder);
   }
   return pictures;
 }

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 namespace platform {
 

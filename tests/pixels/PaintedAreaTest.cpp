@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 #include "platform/display/Sprite.hpp"
 
 using namespace platform;

@@ -1,11 +1,11 @@
-#include "platform/display/FilterPainting.hpp"
+#include "platform/pixels/FilterPainting.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 
 namespace platform {
 

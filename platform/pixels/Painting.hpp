@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "platform/geom/ColorTransform.hpp"
+#include "platform/geom/Matrix.hpp"
 
 namespace platform {
+
+// Sets a cairo context's matrix from ours.
+void setCairoMatrix(cairo_t* cairo, const Matrix& matrix);
 
 // Sets the context's source to an 0xRRGGBB colour with an alpha of 0..1,
 // both passed through the colour transform and clamped.

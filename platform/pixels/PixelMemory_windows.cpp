@@ -1,4 +1,4 @@
-#include "platform/display/PixelMemory.hpp"
+#include "platform/pixels/PixelMemory.hpp"
 
 #include <cstdlib>
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
-#include "tests/display/TestPictures.hpp"
+#include "tests/pixels/TestPictures.hpp"
 
 using namespace platform;
 

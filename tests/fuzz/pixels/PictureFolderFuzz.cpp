@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/core/PassQueue.hpp"
-#include "platform/display/BitmapData.hpp"
-#include "platform/display/DecodedPictures.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/pixels/DecodedPictures.hpp"
 
 namespace {
 

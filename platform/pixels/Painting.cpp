@@ -1,4 +1,4 @@
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-#include "platform/display/RenderState.hpp"
 
 namespace platform {
 
@@ -211,7 +209,7 @@ namespace platform {
 namespace baseline_loops {
 #define ZARVO_LOOPS ZARVO_BASELINE_LOOPS
 #define ZARVO_TABLE_LOOPS ZARVO_BASELINE_LOOPS
-#include "platform/display/PixelLoops.inc"
+#include "platform/pixels/PixelLoops.inc"
 #undef ZARVO_LOOPS
 #undef ZARVO_TABLE_LOOPS
 }  // namespace baseline_loops
@@ -219,7 +217,7 @@ namespace baseline_loops {
 namespace avx2_loops {
 #define ZARVO_LOOPS ZARVO_AVX2_LOOPS
 #define ZARVO_TABLE_LOOPS ZARVO_AVX2_LOOPS
-#include "platform/display/PixelLoops.inc"
+#include "platform/pixels/PixelLoops.inc"
 #undef ZARVO_LOOPS
 #undef ZARVO_TABLE_LOOPS
 }  // namespace avx2_loops
@@ -228,7 +226,7 @@ namespace avx2_loops {
 namespace avx512_loops {
 #define ZARVO_LOOPS ZARVO_AVX512_LOOPS
 #define ZARVO_TABLE_LOOPS ZARVO_AVX2_LOOPS
-#include "platform/display/PixelLoops.inc"
+#include "platform/pixels/PixelLoops.inc"
 #undef ZARVO_LOOPS
 #undef ZARVO_TABLE_LOOPS
 }  // namespace avx512_loops

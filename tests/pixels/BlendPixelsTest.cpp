@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 #include "platform/display/Sprite.hpp"
 #include "tests/support/PixelLoopCopies.hpp"
 

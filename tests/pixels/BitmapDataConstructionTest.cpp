@@ -16,9 +16,9 @@
 
 #include "platform/core/Error.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/BitmapData.hpp"
-#include "platform/display/Painting.hpp"
-#include "tests/display/TestPictures.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/pixels/Painting.hpp"
+#include "tests/pixels/TestPictures.hpp"
 #include "tests/support/Sanitizers.hpp"
 #include "tests/support/TestSystem.hpp"
 

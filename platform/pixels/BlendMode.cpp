@@ -1,4 +1,4 @@
-#include "platform/display/BlendMode.hpp"
+#include "platform/pixels/BlendMode.hpp"
 
 #include <array>
 #include <utility>

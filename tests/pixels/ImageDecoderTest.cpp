@@ -18,8 +18,8 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "platform/display/BitmapData.hpp"
-#include "tests/display/TestPictures.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "tests/pixels/TestPictures.hpp"
 
 using platform::BitmapData;
 using platform::Bytes;

@@ -1,4 +1,4 @@
-#include "platform/display/ScaledPictureCache.hpp"
+#include "platform/pixels/ScaledPictureCache.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/core/WorkerThread.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/display/ImageDecoder.hpp"
+#include "platform/pixels/ImageDecoder.hpp"
 
 #include <bit>
 #include <csetjmp>
@@ -12,7 +12,7 @@
 #include <jerror.h>
 #include <png.h>
 
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 
 namespace platform {
 

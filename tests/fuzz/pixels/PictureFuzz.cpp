@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::Bytes bytes(data, data + size);

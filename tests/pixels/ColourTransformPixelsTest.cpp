@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/Painting.hpp"
+#include "platform/pixels/Painting.hpp"
 #include "platform/display/Sprite.hpp"
 #include "tests/support/PixelLoopCopies.hpp"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Pictures the display tests make for themselves, and how a stored colour
+// Pictures the pixel tests make for themselves, and how a stored colour
 // reads back.
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 // jpeglib.h needs FILE from <cstdio> before it.
 #include <jpeglib.h>
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 namespace testpictures {
 

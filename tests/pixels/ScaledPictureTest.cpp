@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/Painting.hpp"
-#include "platform/display/ScaledPictureCache.hpp"
+#include "platform/pixels/Painting.hpp"
+#include "platform/pixels/ScaledPictureCache.hpp"
 #include "platform/display/Sprite.hpp"
 
 using namespace platform;

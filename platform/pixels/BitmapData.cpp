@@ -1,4 +1,4 @@
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "platform/core/Error.hpp"
-#include "platform/display/DecodedPictures.hpp"
-#include "platform/display/DisplayChanges.hpp"
-#include "platform/display/DisplayObject.hpp"
-#include "platform/display/ImageDecoder.hpp"
-#include "platform/display/Painting.hpp"
-#include "platform/display/PixelMemory.hpp"
-#include "platform/display/RenderState.hpp"
+#include "platform/pixels/DecodedPictures.hpp"
+#include "platform/pixels/DisplayChanges.hpp"
+#include "platform/pixels/ImageDecoder.hpp"
+#include "platform/pixels/Painting.hpp"
+#include "platform/pixels/PixelMemory.hpp"
 
 namespace platform {
 
@@ -470,17 +468,13 @@ void BitmapData::drawWith(const std::function<void(cairo_t*)>& body, const std::
   markChanged();
 }
 
-void BitmapData::draw(const DisplayObject& source, const std::optional<Matrix>& matrix,
+void BitmapData::draw(const DrawingSource& source, const std::optional<Matrix>& matrix,
                       const std::optional<ColorTransform>& colorTransform, BlendMode blendMode,
                       const std::optional<Rectangle>& clipRect, bool smoothing) {
   drawWith(
       [&](cairo_t* cairo) {
-        RenderState state;
-        state.cairo = cairo;
-        state.matrix = matrix.value_or(Matrix());
-        state.colorTransform = colorTransform.value_or(ColorTransform());
-        state.smoothing = smoothing;
-        source.renderAsRoot(state, blendMode);
+        source.drawInto(cairo, matrix.value_or(Matrix()), colorTransform.value_or(ColorTransform()), blendMode,
+                        smoothing);
       },
       clipRect);
 }

@@ -12,16 +12,15 @@
 #include <vector>
 
 #include "platform/core/Bytes.hpp"
-#include "platform/display/DisplayChanges.hpp"
-#include "platform/display/BlendMode.hpp"
+#include "platform/pixels/DisplayChanges.hpp"
+#include "platform/pixels/BlendMode.hpp"
+#include "platform/pixels/DrawingSource.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Matrix.hpp"
 #include "platform/geom/Point.hpp"
 #include "platform/geom/Rectangle.hpp"
 
 namespace platform {
-
-class DisplayObject;
 
 class BitmapData : public std::enable_shared_from_this<BitmapData> {
  public:
@@ -63,9 +62,10 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
                   const BitmapData* alphaBitmapData = nullptr, const Point& alphaPoint = {}, bool mergeAlpha = false);
 
-  // Draws a display object (without its own matrix, colour transform, blend
-  // mode or visibility, as the content it holds) or a picture onto this one.
-  void draw(const DisplayObject& source, const std::optional<Matrix>& matrix = std::nullopt,
+  // Draws a source that draws itself (a display object, without its own
+  // matrix, colour transform, blend mode or visibility, as the content it
+  // holds) or a picture onto this one.
+  void draw(const DrawingSource& source, const std::optional<Matrix>& matrix = std::nullopt,
             const std::optional<ColorTransform>& colorTransform = std::nullopt, BlendMode blendMode = BlendMode::NORMAL,
             const std::optional<Rectangle>& clipRect = std::nullopt, bool smoothing = false);
   void draw(const BitmapData& source, const std::optional<Matrix>& matrix = std::nullopt,

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/display/BitmapData.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Shape.hpp"
 #include "tests/support/CaseNames.hpp"
 

@@ -26,10 +26,10 @@
 
 #include "platform/core/Error.hpp"
 #include "platform/core/PassQueue.hpp"
-#include "platform/display/BitmapData.hpp"
-#include "platform/display/DecodedPictures.hpp"
-#include "platform/display/PixelMemory.hpp"
-#include "tests/display/TestPictures.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/pixels/DecodedPictures.hpp"
+#include "platform/pixels/PixelMemory.hpp"
+#include "tests/pixels/TestPictures.hpp"
 
 using platform::BitmapData;
 using platform::Bytes;

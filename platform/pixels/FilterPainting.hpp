@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/display/BitmapFilter.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/display/DecodedPictures.hpp"
+#include "platform/pixels/DecodedPictures.hpp"
 
 #include <algorithm>
 #include <condition_variable>
@@ -15,8 +15,8 @@
 #include "platform/core/SystemFiles.hpp"
 #include "platform/core/WorkerThread.hpp"
 #include "platform/core/WorkingFolderPath.hpp"
-#include "platform/display/BitmapData.hpp"
-#include "platform/display/ImageDecoder.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/pixels/ImageDecoder.hpp"
 
 namespace platform {
 
