@@ -92,9 +92,12 @@ bool copiesStraight(const SDL_Surface* surface) {
 }
 
 // For benchmarks: with ZARVO_FRAME_TIMES naming a file, a line for every
-// frame presented, the microseconds of the system clock once it is on the
-// screen (the clock of other records, so that they line up). Off otherwise.
-void notePresented() {
+// pass, the microseconds of the system clock once its frame is on the
+// screen (the clock of other records, so that they line up). A pass that
+// changed nothing shows the frame already there, which is as current as a
+// new one: a freeze is a pass that came late, not a pass with nothing new.
+// Off otherwise.
+void notePassShown() {
   static std::FILE* record = [] {
     const char* path = std::getenv("ZARVO_FRAME_TIMES");
     return path && *path ? std::fopen(path, "w") : nullptr;
@@ -249,8 +252,9 @@ void SdlWindow::present(const BitmapData& frame, const PixelRegion& changed) {
   } else {
     presentOnSurface(frame, changed);
   }
-  notePresented();
 }
+
+void SdlWindow::passShown() { notePassShown(); }
 
 void SdlWindow::presentAgain() {
   if (renderer_) {

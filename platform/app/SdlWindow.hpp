@@ -42,6 +42,7 @@ class SdlWindow : public Window {
  protected:
   void pollEvents() override;
   void present(const BitmapData& frame, const PixelRegion& changed) override;
+  void passShown() override;
   void presentAgain() override;
   std::pair<int, int> applySize(int width, int height) override;
   void applyFullscreen(bool fullscreen) override;

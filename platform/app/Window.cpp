@@ -181,6 +181,7 @@ void Window::drawFrame() {
     presentAgain_ = false;
     presentAgain();
   }
+  passShown();
 }
 
 }  // namespace platform

@@ -100,6 +100,9 @@ class Window {
   virtual void present(const BitmapData& /*frame*/, const PixelRegion& /*changed*/) {}
   // Shows the frame last presented once more (the window was uncovered).
   virtual void presentAgain() {}
+  // A pass has drawn: the screen now shows the stage as it is, newly
+  // presented or, when nothing changed, as it already was.
+  virtual void passShown() {}
   virtual bool drawsEveryPass() const { return true; }
   // Asks for a size and gives the size the window has after it.
   virtual std::pair<int, int> applySize(int width, int height) { return {width, height}; }

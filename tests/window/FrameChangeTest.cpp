@@ -296,9 +296,11 @@ class RecordingWindow : public HeadlessWindow {
  public:
   explicit RecordingWindow(int width, int height) : HeadlessWindow(sized(width, height), true) {}
   std::vector<PixelRegion> presented;
+  int passesShown = 0;
 
  protected:
   void present(const BitmapData& /*frame*/, const PixelRegion& changed) override { presented.push_back(changed); }
+  void passShown() override { ++passesShown; }
 
  private:
   static WindowAttributes sized(int width, int height) {
@@ -417,6 +419,21 @@ TEST(FrameDamage, ThePromptsMoveUploadsOnlyItsRectangles) {
     EXPECT_EQ(window.pixelsDrawn() - drawn, 32 * 33);
     EXPECT_EQ(differencesFromFresh(window), 0);
   }
+}
+
+// The frame-time record has a line for every pass: a pass that sends
+// nothing still shows the stage as it is, and a late one is a freeze.
+TEST(FrameDamage, EveryPassIsShownAlsoOneThatSendsNothing) {
+  PageInWindow page(800, 600);
+  auto& [application, window, scene] = page;
+  const int shown = window.passesShown;
+  const size_t sent = window.presented.size();
+  application.runPass();  // nothing changed
+  scene.prompt->setY(541);
+  application.runPass();
+  application.runPass();  // nothing changed
+  EXPECT_EQ(window.passesShown - shown, 3);
+  EXPECT_EQ(window.presented.size() - sent, 1u);
 }
 
 // Changes far apart are drawn and sent as rectangles of their own, not as
