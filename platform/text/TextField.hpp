@@ -102,8 +102,8 @@ class TextField : public InteractiveObject {
   double fieldHeight() const { return height_; }
   void setFieldWidth(double width);
   void setFieldHeight(double height);
-  void setWidth(double width) { setFieldWidth(width); }
-  void setHeight(double height) { setFieldHeight(height); }
+  void setWidth(double width) override { setFieldWidth(width); }
+  void setHeight(double height) override { setFieldHeight(height); }
 
   // The display list's view: the text drawn clipped to the field, whose
   // whole rectangle takes the mouse.
