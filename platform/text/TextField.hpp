@@ -96,8 +96,8 @@ class TextField : public InteractiveObject {
   // The field's own size, before any scaling. Setting the width or height
   // of a text field sets this size (it does not scale the field, as it would
   // for other display objects); width() and height() give it under the
-  // field's scale as for any display object. (Called through a plain
-  // DisplayObject, setWidth and setHeight scale the field instead.)
+  // field's scale as for any display object, also when called through a
+  // plain DisplayObject.
   double fieldWidth() const { return width_; }
   double fieldHeight() const { return height_; }
   void setFieldWidth(double width);
