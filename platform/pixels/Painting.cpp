@@ -410,14 +410,13 @@ bool blitRows(cairo_t* cairo, cairo_surface_t* picture, const cairo_region_t* ar
 
 }  // namespace
 
-namespace {
+bool onWholePixel(double v, double& rounded) {
+  rounded = std::round(v);
+  return std::abs(v - rounded) < 1e-6 && std::abs(rounded) < 1e9;
+}
 
-// The picture's column (or row) sampled nearest-neighbour at each of the
-// device pixels [first, last) along one axis, for a picture placed at
-// `offset` and scaled by `scale` (> 0) along it. pixman finds the sample
-// from the pixel's centre in 16.16 fixed point, close to the exact value by
-// less than `margin`: where a centre falls that close to a pixel's edge the
-// fixed point could land on either side, and nothing is given (false).
+double nearestSampleMargin(double reach) { return (reach + 8) / 65536.0; }
+
 bool nearestSamples(int first, int last, double offset, double scale, int size, double margin,
                     std::vector<int>& samples) {
   samples.resize(size_t(std::max(0, last - first)));
@@ -429,8 +428,6 @@ bool nearestSamples(int first, int last, double offset, double scale, int size, 
   }
   return true;
 }
-
-}  // namespace
 
 namespace {
 
@@ -451,16 +448,11 @@ bool blitScaledOver(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool
   }
   const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
   const int targetWidth = cairo_image_surface_get_width(target), targetHeight = cairo_image_surface_get_height(target);
-  // The picture's rectangle must land on whole device pixels (within the
-  // rounding of cairo's fixed-point paths), so that every pixel it touches
-  // is covered whole.
-  const auto whole = [](double v, double& rounded) {
-    rounded = std::round(v);
-    return std::abs(v - rounded) < 1e-6 && std::abs(rounded) < 1e9;
-  };
+  // The picture's rectangle must land on whole device pixels, so that
+  // every pixel it touches is covered whole.
   double left, top, right, bottom;
-  if (!whole(m.x0, left) || !whole(m.y0, top) || !whole(m.x0 + m.xx * width, right) ||
-      !whole(m.y0 + m.yy * height, bottom)) {
+  if (!onWholePixel(m.x0, left) || !onWholePixel(m.y0, top) || !onWholePixel(m.x0 + m.xx * width, right) ||
+      !onWholePixel(m.y0 + m.yy * height, bottom)) {
     return false;
   }
   double clipX0, clipY0, clipX1, clipY1;
@@ -484,12 +476,12 @@ bool blitScaledOver(cairo_t* cairo, cairo_surface_t* picture, double alpha, bool
   if (alpha255 == 0 && !beneath) return true;
   // The error grows with the coordinates of the pixels drawn, which lie on
   // the picture's rectangle: measured from it (and the target's offset), the
-  // test does not depend on the clip (Bitmap::drawsExactlyUnderPixelClip
-  // makes it too, for a target without an offset).
+  // test does not depend on the clip (PictureDrawing::
+  // drawsExactlyUnderPixelClip makes it too, for a target without an offset).
   const double reach =
       std::max({std::abs(left), std::abs(right), std::abs(top), std::abs(bottom), std::abs(left + offsetX),
                 std::abs(right + offsetX), std::abs(top + offsetY), std::abs(bottom + offsetY)});
-  const double margin = (reach + 8) / 65536.0;
+  const double margin = nearestSampleMargin(reach);
   thread_local std::vector<int> columns, rows;
   thread_local std::vector<uint32_t> line, lineBeneath;
   if (!nearestSamples(x0, x1, m.x0, m.xx, width, margin, columns) ||

@@ -118,6 +118,21 @@ bool blitTransformed(cairo_t* cairo, cairo_surface_t* picture, const ColorTransf
 enum class Clip { complex, empty, rectangle };
 Clip clipRectangle(cairo_t* cairo, double& x0, double& y0, double& x1, double& y1);
 
+// Whether `v` lies on a whole pixel within the rounding of cairo's
+// fixed-point paths; `rounded` is that pixel.
+bool onWholePixel(double v, double& rounded);
+
+// The picture's column (or row) sampled nearest-neighbour at each of the
+// device pixels [first, last) along one axis, for a picture placed at
+// `offset` and scaled by `scale` (> 0) along it. pixman finds the sample
+// from the pixel's centre in 16.16 fixed point, close to the exact value by
+// less than `margin`: where a centre falls that close to a pixel's edge the
+// fixed point could land on either side, and nothing is given (false).
+bool nearestSamples(int first, int last, double offset, double scale, int size, double margin,
+                    std::vector<int>& samples);
+// That margin for pixels at most `reach` device pixels from the origin.
+double nearestSampleMargin(double reach);
+
 // True when the transform changes only the alpha by a factor (a plain fade),
 // which cairo can apply with paint_with_alpha at no extra cost.
 bool isAlphaOnly(const ColorTransform& colorTransform);

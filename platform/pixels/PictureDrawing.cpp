@@ -190,13 +190,9 @@ bool PictureDrawing::drawsExactlyUnderPixelClip() const {
   if (smoothing || m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
   const int width = picture->width(), height = picture->height();
   if (width == 0 || height == 0) return true;  // draws nothing
-  const auto onPixel = [](double v, double& rounded) {
-    rounded = std::round(v);
-    return std::abs(v - rounded) < 1e-6 && std::abs(rounded) < 1e9;
-  };
   double left, top, right, bottom;
-  if (!onPixel(m.tx, left) || !onPixel(m.ty, top) || !onPixel(m.tx + m.a * width, right) ||
-      !onPixel(m.ty + m.d * height, bottom)) {
+  if (!onWholePixel(m.tx, left) || !onWholePixel(m.ty, top) || !onWholePixel(m.tx + m.a * width, right) ||
+      !onWholePixel(m.ty + m.d * height, bottom)) {
     return false;
   }
   // The answer for the last few placings: a stage's pictures stand still.
@@ -211,18 +207,13 @@ bool PictureDrawing::drawsExactlyUnderPixelClip() const {
       return k.exact;
     }
   }
-  // As blitScaled measures it (Painting.cpp).
-  const double margin = (std::max({std::abs(left), std::abs(right), std::abs(top), std::abs(bottom)}) + 8) / 65536.0;
-  const auto samplesClearly = [margin](double first, double last, double offset, double scale, int size) {
-    for (double d = first; d < last; ++d) {
-      const double at = (d + 0.5 - offset) / scale;
-      const double sample = std::floor(at);
-      if (at - sample < margin || sample + 1 - at < margin || sample < 0 || sample >= size) return false;
-    }
-    return true;
-  };
+  // blitScaled's own test, over the whole picture.
+  const double margin =
+      nearestSampleMargin(std::max({std::abs(left), std::abs(right), std::abs(top), std::abs(bottom)}));
+  thread_local std::vector<int> samples;
   const bool exact = right - left <= BitmapData::maxSide && bottom - top <= BitmapData::maxSide &&
-                     samplesClearly(left, right, m.tx, m.a, width) && samplesClearly(top, bottom, m.ty, m.d, height);
+                     nearestSamples(int(left), int(right), m.tx, m.a, width, margin, samples) &&
+                     nearestSamples(int(top), int(bottom), m.ty, m.d, height, margin, samples);
   if (known.size() >= 16) known.erase(known.begin());
   known.push_back({m.a, m.d, m.tx, m.ty, width, height, exact});
   return exact;

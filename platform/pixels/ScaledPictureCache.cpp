@@ -116,13 +116,6 @@ bool ScaledPictureCache::takeSurface(int width, int height) {
   return pixels_ != nullptr;
 }
 
-namespace {
-bool wholePixel(double v, double& rounded) {
-  rounded = std::round(v);
-  return std::abs(v - rounded) < 1e-6 && std::abs(rounded) < 1e9;
-}
-}  // namespace
-
 bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double alpha, const cairo_region_t* painted) {
   if (cairo_get_operator(cairo) != CAIRO_OPERATOR_OVER) return false;
   cairo_matrix_t m;
@@ -135,8 +128,8 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
   }
   const int width = picture.width(), height = picture.height();
   double left, top, right, bottom;
-  if (!wholePixel(m.x0, left) || !wholePixel(m.y0, top) || !wholePixel(m.x0 + m.xx * width, right) ||
-      !wholePixel(m.y0 + m.yy * height, bottom) || right - left > BitmapData::maxSide ||
+  if (!onWholePixel(m.x0, left) || !onWholePixel(m.y0, top) || !onWholePixel(m.x0 + m.xx * width, right) ||
+      !onWholePixel(m.y0 + m.yy * height, bottom) || right - left > BitmapData::maxSide ||
       bottom - top > BitmapData::maxSide) {
     return false;
   }
