@@ -149,8 +149,10 @@ TEST(WorkerThread, TheWorkerEndsAfterThePieceInHandAndRefusesWorkOnceEnding) {
   Log log;
   std::atomic<bool> started = false;
   {
-    WorkerThread worker;
+    // Made before the worker, so that it outlives the piece the worker's
+    // ending waits for.
     int piece = 0;
+    WorkerThread worker;
     worker.add([&] {
       started = true;
       // Holds the piece in hand until the worker is ending, which it tells
