@@ -200,6 +200,7 @@ namespace platform {
 #if defined(__clang__)
 #define ZARVO_BASELINE_LOOPS
 #define ZARVO_AVX2_LOOPS __attribute__((target("avx2")))
+#define ZARVO_AVX512_LOOPS __attribute__((target("arch=x86-64-v4")))
 #else
 #define ZARVO_BASELINE_LOOPS __attribute__((optimize("O3")))
 #define ZARVO_AVX2_LOOPS __attribute__((target("avx2"), optimize("O3")))
@@ -222,7 +223,6 @@ namespace avx2_loops {
 #undef ZARVO_TABLE_LOOPS
 }  // namespace avx2_loops
 
-#if defined(ZARVO_AVX512_LOOPS)
 namespace avx512_loops {
 #define ZARVO_LOOPS ZARVO_AVX512_LOOPS
 #define ZARVO_TABLE_LOOPS ZARVO_AVX2_LOOPS
@@ -230,9 +230,20 @@ namespace avx512_loops {
 #undef ZARVO_LOOPS
 #undef ZARVO_TABLE_LOOPS
 }  // namespace avx512_loops
-#endif
 
 namespace {
+
+// Whether this processor runs the AVX-512 copy (x86-64 level 4). clang's
+// check knows the level's features, not the level.
+bool runsX86_64_v4() {
+#if defined(__clang__)
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+#else
+  return __builtin_cpu_supports("x86-64-v4") != 0;
+#endif
+}
 
 const std::vector<PixelLoops>& copies() {
   static const std::vector<PixelLoops> all = [] {
@@ -243,11 +254,8 @@ const std::vector<PixelLoops>& copies() {
                      baseline_loops::transformOpaqueRun});
     built.push_back({"avx2", __builtin_cpu_supports("avx2") != 0, avx2_loops::allOpaque, avx2_loops::fadeOpaque,
                      avx2_loops::fadeOpaqueOver, avx2_loops::compositeOver, avx2_loops::transformOpaqueRun});
-#if defined(ZARVO_AVX512_LOOPS)
-    built.push_back({"x86_64_v4", __builtin_cpu_supports("x86-64-v4") != 0, avx512_loops::allOpaque,
-                     avx512_loops::fadeOpaque, avx512_loops::fadeOpaqueOver, avx512_loops::compositeOver,
-                     avx512_loops::transformOpaqueRun});
-#endif
+    built.push_back({"x86_64_v4", runsX86_64_v4(), avx512_loops::allOpaque, avx512_loops::fadeOpaque,
+                     avx512_loops::fadeOpaqueOver, avx512_loops::compositeOver, avx512_loops::transformOpaqueRun});
     return built;
   }();
   return all;
