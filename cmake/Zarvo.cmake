@@ -1,6 +1,13 @@
 # Helpers shared by every folder's CMakeLists.txt, and the instrumented
 # builds.
 
+# clang fuses a multiply and an add into one rounding where the processor
+# can (the wide pixel loops); gcc, in standard C++, does not. Neither does
+# any build here, so that every build draws and mixes the same values.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-ffp-contract=off)
+endif()
+
 # ZARVO_SANITIZE: every target of the build (platform, game, tools, tests)
 # under AddressSanitizer and UndefinedBehaviorSanitizer; undefined behaviour
 # stops the program like a memory error does.
