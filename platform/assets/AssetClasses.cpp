@@ -5,21 +5,21 @@
 namespace platform {
 
 namespace {
-std::map<String, AssetClass>& registry() {
+std::map<String, AssetClass>& assetClasses() {
   static std::map<String, AssetClass> classes;
   return classes;
 }
 }  // namespace
 
 void AssetClasses::registerClass(const String& className, AssetClass assetClass) {
-  registry()[className] = std::move(assetClass);
+  assetClasses()[className] = std::move(assetClass);
 }
 
 const AssetClass* AssetClasses::find(const String& className) {
-  const auto found = registry().find(className);
-  return found == registry().end() ? nullptr : &found->second;
+  const auto found = assetClasses().find(className);
+  return found == assetClasses().end() ? nullptr : &found->second;
 }
 
-void AssetClasses::clear() { registry().clear(); }
+void AssetClasses::clear() { assetClasses().clear(); }
 
 }  // namespace platform

@@ -19,7 +19,6 @@ namespace platform {
 namespace {
 
 const String assetListName = u"library.json";
-const std::string tooLargeArchive = "Archive too large to inflate";
 
 std::string tooLarge(const String& name, std::size_t limit) {
   return "The bundle entry \"" + toUtf8(name) + "\" is larger than " + std::to_string(limit >> 20) + " MiB";
@@ -89,7 +88,7 @@ class ArchiveEntries {
     taken_.insert(&entry);
     const std::size_t left = AssetBundle::maxInflatedBytes - inflated_;
     Bytes bytes = limit <= left || !entry.deflated ? ZipReader::bytesOf(entry, limit, tooLarge(name, limit))
-                                                   : ZipReader::bytesOf(entry, left, tooLargeArchive);
+                                                   : ZipReader::bytesOf(entry, left, ZipReader::tooLargeArchive);
     if (entry.deflated) inflated_ += bytes.size();
     return bytes;
   }
@@ -99,7 +98,7 @@ class ArchiveEntries {
   void checkTheRest() {
     for (const ZipEntry& entry : entries_) {
       if (!entry.deflated || taken_.contains(&entry)) continue;
-      inflateRawInto(entry.data, AssetBundle::maxInflatedBytes - inflated_, tooLargeArchive,
+      inflateRawInto(entry.data, AssetBundle::maxInflatedBytes - inflated_, ZipReader::tooLargeArchive,
                      [this](std::span<const std::uint8_t> piece) { inflated_ += piece.size(); });
     }
   }

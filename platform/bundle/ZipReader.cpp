@@ -25,8 +25,6 @@ constexpr std::uint16_t methodDeflate = 8;
 
 [[noreturn]] void invalidZipData() { throw Error("Invalid Zip Data"); }
 
-const std::string tooLargeArchive = "Archive too large to inflate";
-
 }  // namespace
 
 std::uint16_t ZipReader::readUInt16() {
@@ -98,7 +96,7 @@ std::vector<ZipEntry> ZipReader::entries() {
       // end; what it gives is not kept.
       std::size_t produced = 0;
       const std::size_t length =
-          inflateRawInto(archive_.subspan(pos_), AssetBundle::maxInflatedBytes - scanned, tooLargeArchive,
+          inflateRawInto(archive_.subspan(pos_), AssetBundle::maxInflatedBytes - scanned, ZipReader::tooLargeArchive,
                          [&produced](std::span<const std::uint8_t> piece) { produced += piece.size(); });
       scanned += produced;
       entry.data = readBytes(length);
@@ -126,14 +124,15 @@ AssetBundle ZipReader::read() {
     std::size_t inflatedTotal = 0;
     // In archive order, so that a later entry of a name replaces an earlier one.
     for (const ZipEntry& entry : all) {
-      Bytes bytes = entry.deflated ? bytesOf(entry, AssetBundle::maxInflatedBytes - inflatedTotal, tooLargeArchive)
-                                   : Bytes(entry.data.begin(), entry.data.end());
+      Bytes bytes = entry.deflated
+                        ? bytesOf(entry, AssetBundle::maxInflatedBytes - inflatedTotal, ZipReader::tooLargeArchive)
+                        : Bytes(entry.data.begin(), entry.data.end());
       if (entry.deflated) inflatedTotal += bytes.size();
       bundle.data_[entry.name] = std::move(bytes);
       bundle.paths_.push_back(entry.name);
     }
   } catch (const std::bad_alloc&) {
-    throw Error(tooLargeArchive);
+    throw Error(ZipReader::tooLargeArchive);
   }
   return bundle;
 }

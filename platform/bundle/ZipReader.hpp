@@ -22,6 +22,9 @@ struct ZipEntry {
 
 class ZipReader {
  public:
+  // The error when a bundle inflates to more than a bundle may.
+  static inline const std::string tooLargeArchive = "Archive too large to inflate";
+
   explicit ZipReader(std::span<const std::uint8_t> archive) : archive_(archive) {}
 
   // Every entry in archive order, up to the first directory record; their
