@@ -73,6 +73,13 @@ function(zarvo_system_sources variable)
   else()
     list(FILTER files EXCLUDE REGEX "_windows\\.cpp$")
   endif()
+  # A system's own file is compiled on its own: the macros of the system's
+  # headers (<windows.h> has many) would reach the files batched after it.
+  foreach(file IN LISTS files)
+    if(file MATCHES "_(posix|windows)\\.cpp$")
+      set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   set(${variable} ${files} PARENT_SCOPE)
 endfunction()
 
