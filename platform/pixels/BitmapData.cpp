@@ -196,10 +196,14 @@ constexpr size_t maxChangeRecords = 64;
 constexpr int maxRecordsOfAChange = 8;
 }  // namespace
 
-void BitmapData::markChangedIn(const cairo_region_t* area) {
+void BitmapData::startChange() {
   cairo_surface_mark_dirty(surface_);
   ++version_;
   changeStamp_ = DisplayChanges::newStamp();
+}
+
+void BitmapData::markChangedIn(const cairo_region_t* area) {
+  startChange();
   const int count = cairo_region_num_rectangles(area);
   if (count == 0 || count > maxRecordsOfAChange) {
     // An empty record still finds the stamp later.
@@ -213,12 +217,20 @@ void BitmapData::markChangedIn(const cairo_region_t* area) {
       changeLog_.push_back({changeStamp_, r});
     }
   }
-  // The oldest changes go, all the records of each.
+  forgetOldChanges();
+}
+
+void BitmapData::markChangedIn(const cairo_rectangle_int_t& box) {
+  startChange();
+  changeLog_.push_back({changeStamp_, box});
+  forgetOldChanges();
+}
+
+// The oldest changes go, all the records of each.
+void BitmapData::forgetOldChanges() {
   while (changeLog_.size() > maxChangeRecords) {
     const uint64_t oldest = changeLog_.front().stamp;
-    size_t end = 0;
-    while (end < changeLog_.size() && changeLog_[end].stamp == oldest) ++end;
-    changeLog_.erase(changeLog_.begin(), changeLog_.begin() + std::ptrdiff_t(end));
+    while (!changeLog_.empty() && changeLog_.front().stamp == oldest) changeLog_.pop_front();
     changeLogBase_ = oldest;
   }
 }
@@ -258,10 +270,7 @@ void BitmapData::changedIn(int x0, int y0, int x1, int y1, bool cleared, const c
   if (changed) {
     markChangedIn(changed);
   } else {
-    const cairo_rectangle_int_t box{x0, y0, x1 - x0, y1 - y0};
-    cairo_region_t* whole = cairo_region_create_rectangle(&box);
-    markChangedIn(whole);
-    cairo_region_destroy(whole);
+    markChangedIn(cairo_rectangle_int_t{x0, y0, x1 - x0, y1 - y0});
   }
   if (!known) return;
   const cairo_rectangle_int_t area{x0, y0, x1 - x0, y1 - y0};

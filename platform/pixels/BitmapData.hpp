@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -153,8 +154,12 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   // (cleared) or may be anything; the pixels that changed are those of
   // `changed` when given, else the rectangle's.
   void changedIn(int x0, int y0, int x1, int y1, bool cleared, const cairo_region_t* changed = nullptr);
-  // A new version and stamp, the pixels changed only in the area.
+  // A new version and stamp, the pixels changed only in the area (or in
+  // the one rectangle: one pixel set makes no region).
   void markChangedIn(const cairo_region_t* area);
+  void markChangedIn(const cairo_rectangle_int_t& box);
+  void startChange();
+  void forgetOldChanges();
   void findPaintedArea() const;
 
   int width_ = 0;
@@ -169,7 +174,7 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
     uint64_t stamp;
     cairo_rectangle_int_t area;
   };
-  std::vector<ChangeRecord> changeLog_;
+  std::deque<ChangeRecord> changeLog_;  // the oldest go from the front, one by one
   uint64_t changeLogBase_ = changeStamp_;
   mutable std::optional<uint32_t> pendingFill_;  // premultiplied
 
