@@ -15,6 +15,7 @@ constexpr std::size_t keptTotalLimit = std::size_t(32) << 20;
 struct Block {
   void* memory;
   std::size_t bytes;
+  bool zeroed = false;  // a spare made ahead, not yet used
 };
 
 struct Kept {
@@ -32,30 +33,36 @@ Kept& kept() {
 
 void* allocate(std::size_t bytes) {
   void* reused = nullptr;
+  bool zeroed = false;
   {
     Kept& store = kept();
     std::lock_guard<std::mutex> hold(store.lock);
     for (auto block = store.blocks.begin(); block != store.blocks.end(); ++block) {
       if (block->bytes != bytes) continue;
       reused = block->memory;
+      zeroed = block->zeroed;
       store.bytes -= block->bytes;
       store.blocks.erase(block);
       break;
     }
   }
   if (!reused) return allocateFromSystem(bytes);
-  std::memset(reused, 0, bytes);
+  if (!zeroed) std::memset(reused, 0, bytes);
   return reused;
 }
 
-void release(void* memory, std::size_t bytes) {
+namespace {
+
+// Keeps the block, or gives it back to the system when it is too large or
+// there is no room to note it; the oldest go back to keep within the limit.
+void keep(void* memory, std::size_t bytes, bool zeroed) {
   if (!memory) return;
   std::deque<Block> dropped;
   if (bytes <= keptBlockLimit) {
     try {
       Kept& store = kept();
       std::lock_guard<std::mutex> hold(store.lock);
-      store.blocks.push_back(Block{memory, bytes});
+      store.blocks.push_back(Block{memory, bytes, zeroed});
       store.bytes += bytes;
       while (store.bytes > keptTotalLimit) {
         dropped.push_back(store.blocks.front());
@@ -69,6 +76,26 @@ void release(void* memory, std::size_t bytes) {
   }
   if (memory) releaseToSystem(memory, bytes);
   for (const Block& block : dropped) releaseToSystem(block.memory, block.bytes);
+}
+
+}  // namespace
+
+void release(void* memory, std::size_t bytes) { keep(memory, bytes, false); }
+
+void keepSpare(std::size_t bytes) {
+  if (bytes < largeBytes || bytes > keptBlockLimit) return;
+  {
+    Kept& store = kept();
+    std::lock_guard<std::mutex> hold(store.lock);
+    for (const Block& block : store.blocks) {
+      if (block.bytes == bytes) return;
+    }
+  }
+  void* memory = allocateFromSystem(bytes);
+  if (!memory) return;
+  // Written once here, so that the system hands over its pages now.
+  std::memset(memory, 0, bytes);
+  keep(memory, bytes, true);
 }
 
 std::size_t keptBytes() {

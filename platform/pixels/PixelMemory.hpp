@@ -27,6 +27,13 @@ void* allocate(std::size_t bytes);
 // Gives back what allocate gave for the same size.
 void release(void* memory, std::size_t bytes);
 
+// Makes a block of the size ahead, its pages touched, and keeps it for the
+// next allocate of that size, unless one is kept already (or the size is
+// not one that is kept). For a thread that works ahead: pictures of a size
+// decoded ahead are likely to be drawn into at that size (a canvas for the
+// picture shown), and the first one then takes no fresh pages either.
+void keepSpare(std::size_t bytes);
+
 // The bytes kept for reuse now; for tests.
 std::size_t keptBytes();
 // Gives every kept block back to the system; for tests.

@@ -182,6 +182,20 @@ TEST_F(DecodedPicturesTest, AFolderIsDecodedAheadOnceAndEachPictureTakenIsAFresh
   EXPECT_EQ(BitmapData::fromBytes(later)->width(), 10);
 }
 
+TEST_F(DecodedPicturesTest, AStageSizePictureDecodedAheadHasTheMemoryOfItsCanvasMadeAhead) {
+  // The game shows a picture by drawing it into a new canvas of its size:
+  // that canvas takes memory made on the worker, not fresh pages.
+  const std::string path = write("back.png", pictureBytes(800, 600, 4));
+  platform::PixelMemory::releaseKept();  // what making the file freed
+  DecodedPictures::decodeFolderAhead(path);
+  nextPass();
+  EXPECT_EQ(platform::PixelMemory::keptBytes(), pixelBytes(800, 600));
+  const BitmapData canvas(800, 600, true, 0x00FFFFFF);
+  EXPECT_EQ(platform::PixelMemory::keptBytes(), 0u);
+  EXPECT_EQ(canvas.getPixel32(799, 599), 0u);
+  platform::PixelMemory::releaseKept();
+}
+
 TEST_F(DecodedPicturesTest, TheBytesDecideSoAChangedFileGivesItsNewPicture) {
   const std::string path = write("a.pdat", pictureBytes(40, 40, 1));
   DecodedPictures::decodeFolderAhead(path);
