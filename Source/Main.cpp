@@ -96,8 +96,9 @@ void Main::construct() {
 }
 
 void Main::decodeStartPicturesAhead() const {
+  // Only the boards' folder: the picture set's stage-size pictures, decoded
+  // meanwhile, would take fresh memory while init's pass takes its own.
   platform::DecodedPictures::decodeFolderAhead(platform::toUtf8(data_dir + u"settingBord.png"));
-  platform::DecodedPictures::decodeFolderAhead(platform::toUtf8(pictureSetDir() + u"rain" + image_exp));
 }
 
 void Main::checkStageSize() const { InformationFile::checkStageSize(basic_width, basic_height); }

@@ -84,10 +84,9 @@ class Main : public platform::Sprite {
   void rightClick(platform::MouseEvent& event);
   void stageClick(platform::MouseEvent& event);
 
-  // Starts decoding, on the picture thread, the pictures init takes (the
-  // settings boards in the data folder, the falling decoration's picture
-  // set) while the last libraries load, so that init's pass finds them
-  // decoded. It traces nothing and changes nothing the game sees; a second
+  // Starts decoding, on the picture thread, the settings boards' pictures
+  // that init takes from the data folder while the last libraries load, so
+  // that init's pass finds them decoded. It traces nothing and changes nothing the game sees; a second
   // call does nothing.
   void decodeStartPicturesAhead() const;
 
