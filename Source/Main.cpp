@@ -10,6 +10,7 @@
 #include "platform/core/Trace.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/pixels/BitmapData.hpp"
+#include "platform/pixels/DecodedPictures.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Stage.hpp"
 
@@ -94,6 +95,12 @@ void Main::construct() {
   SecneLoading();
 }
 
+void Main::decodeStartPicturesAhead() const {
+  // Only the boards' folder: the picture set's stage-size pictures, decoded
+  // meanwhile, would take fresh memory while init's pass takes its own.
+  platform::DecodedPictures::decodeFolderAhead(platform::toUtf8(data_dir + u"settingBord.png"));
+}
+
 void Main::checkStageSize() const { InformationFile::checkStageSize(basic_width, basic_height); }
 
 void Main::checkIntegerKeys() const { InformationFile::checkIntegerKeys(cstr); }
@@ -131,6 +138,9 @@ void Main::LibraryLoad() {
 
 void Main::AnimeCompelete(const std::shared_ptr<platform::AssetLibrary>&) {
   platform::trace(u"!!! AnimeCompelete !!!");
+  // Init's pictures are decoded while the other libraries load (a game whose
+  // first library fails never needs them).
+  decodeStartPicturesAhead();
   LibraryLoad();
 }
 

@@ -84,6 +84,12 @@ class Main : public platform::Sprite {
   void rightClick(platform::MouseEvent& event);
   void stageClick(platform::MouseEvent& event);
 
+  // Starts decoding, on the picture thread, the settings boards' pictures
+  // that init takes from the data folder while the last libraries load, so
+  // that init's pass finds them decoded. It traces nothing and changes nothing the game sees; a second
+  // call does nothing.
+  void decodeStartPicturesAhead() const;
+
   // The ending movie, which nothing in the game plays.
   void PlayMovie_forEnding(const platform::String& name);
   void MovieEnter_forEnding(platform::Event& event);

@@ -21,13 +21,9 @@ bool WorkerThread::add(Job job) {
     std::lock_guard<std::mutex> hold(lock_);
     if (stopping_) return false;
     jobs_.push_back(std::move(job));
-    if (!thread_.joinable()) {
-      try {
-        thread_ = std::thread([this] { run(); });
-      } catch (...) {
-        jobs_.pop_back();
-        return false;
-      }
+    if (!startLocked()) {
+      jobs_.pop_back();
+      return false;
     }
   } catch (...) {
     return false;
@@ -46,6 +42,27 @@ bool WorkerThread::addOnce(std::function<void()> work) {
   } catch (...) {
     return false;
   }
+}
+
+bool WorkerThread::start() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (stopping_) return false;
+  return startLocked();
+}
+
+bool WorkerThread::started() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return thread_.joinable();
+}
+
+bool WorkerThread::startLocked() {
+  if (thread_.joinable()) return true;
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (...) {
+    return false;
+  }
+  return true;
 }
 
 bool WorkerThread::waitUntilIdle(std::chrono::steady_clock::time_point deadline) {

@@ -11,8 +11,9 @@
 //
 // Nothing done ahead may fail the game: a job that cannot even be queued (no
 // memory, no thread to be had) is refused, and one that throws is dropped.
-// The thread starts with the first job, and runs below the display thread
-// (ThreadPriority). Jobs are destroyed on this thread
+// The thread starts with the first job, or earlier through start (making a
+// thread can take a good part of a pass: a worker that a pass will need is
+// started before it), and runs below the display thread (ThreadPriority). Jobs are destroyed on this thread
 // once done, so that what they free (a large surface, say) is freed here.
 // The destructor ends the thread after the piece in hand; the jobs left are
 // destroyed unrun.
@@ -43,6 +44,12 @@ class WorkerThread {
   // The same for work done at one go.
   bool addOnce(std::function<void()> work);
 
+  // Makes the thread now, if it is not made yet, so that no later add makes
+  // it; false when there is no thread to be had (add tries again then).
+  bool start();
+  // Whether the thread is made.
+  bool started();
+
   // Waits until no job is queued or running, or until the deadline; whether
   // none is. A job held back (hold) counts as queued.
   bool waitUntilIdle(std::chrono::steady_clock::time_point deadline);
@@ -57,6 +64,8 @@ class WorkerThread {
 
  private:
   void run();
+  // Makes the thread unless it is made; the lock is held.
+  bool startLocked();
 
   std::mutex lock_;
   std::condition_variable wake_;

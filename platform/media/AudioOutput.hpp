@@ -21,7 +21,8 @@ class AudioOutput {
   virtual void advance(double milliseconds) = 0;
 };
 
-// The device when there is one, else the silent output.
+// The device when there is one, else the silent output. It also makes the
+// sound decoder's thread, ahead of the first sound.
 std::unique_ptr<AudioOutput> openAudioOutput();
 
 }  // namespace platform

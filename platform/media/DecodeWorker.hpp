@@ -38,6 +38,12 @@ class DecodeWorker {
   // False, the job dropped, when it cannot be queued.
   bool add(std::unique_ptr<DecodeJob> job);
 
+  // Makes the thread now rather than with the first sound, so that the pass
+  // that starts a track makes none (the audio output does this when it
+  // opens); false when there is no thread to be had yet.
+  bool start() { return worker_.start(); }
+  bool started() { return worker_.started(); }
+
  private:
   static constexpr std::size_t pieceFrames = 8192;
 

@@ -81,12 +81,19 @@ void releaseLargePixels(void* data) {
   delete pixels;
 }
 
+// The bytes of a surface's pixels when it takes large-picture memory, else 0.
+size_t largeSurfaceBytes(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (stride <= 0 || height <= 0) return 0;
+  const size_t bytes = size_t(stride) * size_t(height);
+  return bytes < PixelMemory::largeBytes ? 0 : bytes;
+}
+
 // A surface over large-picture memory (PixelMemory), or null.
 cairo_surface_t* createLargeSurface(int width, int height) {
+  const size_t bytes = largeSurfaceBytes(width, height);
+  if (bytes == 0) return nullptr;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-  if (stride <= 0) return nullptr;
-  const size_t bytes = size_t(stride) * size_t(height);
-  if (bytes < PixelMemory::largeBytes) return nullptr;
   void* memory = PixelMemory::allocate(bytes);
   if (!memory) return nullptr;
   cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(memory),
@@ -151,6 +158,11 @@ std::shared_ptr<BitmapData> BitmapData::fromBytes(const Bytes& bytes) {
   std::shared_ptr<BitmapData> picture = DecodedPictures::pictureOf(bytes);
   if (!picture) return std::make_shared<BitmapData>(0, 0, true, 0);
   return picture;
+}
+
+void BitmapData::keepSpareMemory(int width, int height) {
+  if (!validSize(width, height)) return;
+  if (const size_t bytes = largeSurfaceBytes(width, height)) PixelMemory::keepSpare(bytes);
 }
 
 std::shared_ptr<BitmapData> BitmapData::decoded(const Bytes& bytes) {

@@ -134,6 +134,9 @@ class BitmapData : public std::enable_shared_from_this<BitmapData> {
   // The picture the bytes hold, not yet marked as changed; null when they
   // hold none. Safe on any thread.
   static std::shared_ptr<BitmapData> decoded(const Bytes& bytes);
+  // Has the memory of a picture of the size made ahead (PixelMemory's
+  // spare), for the next picture made at that size. Safe on any thread.
+  static void keepSpareMemory(int width, int height);
 
   // A picture of a valid size (or 0 x 0) whose pixels the caller writes.
   struct Unfilled {};

@@ -272,6 +272,9 @@ class DecodedPictures::Ahead {
       decoded_.notify_all();
       return;
     }
+    // The game draws a picture it shows into a canvas of its size: that
+    // canvas's memory is made here too, rather than in the pass that shows it.
+    if (picture) BitmapData::keepSpareMemory(picture->width(), picture->height());
     {
       std::lock_guard<std::mutex> hold(lock_);
       entry->picture = std::move(picture);

@@ -15,7 +15,7 @@ std::size_t roundedUp(std::size_t bytes) { return (bytes + largePage - 1) / larg
 
 }  // namespace
 
-void* allocate(std::size_t bytes) {
+void* allocateFromSystem(std::size_t bytes) {
   // Mapped anonymously, the memory is zero; placed on a large-page boundary
   // and rounded up to whole large pages, so that all of it can be large.
   const std::size_t size = roundedUp(bytes);
@@ -31,7 +31,7 @@ void* allocate(std::size_t bytes) {
   return start;
 }
 
-void release(void* memory, std::size_t bytes) {
+void releaseToSystem(void* memory, std::size_t bytes) {
   if (memory) munmap(memory, roundedUp(bytes));
 }
 

@@ -5,8 +5,8 @@
 namespace platform::PixelMemory {
 
 // Large pages need a privilege that players do not have: the heap's memory.
-void* allocate(std::size_t bytes) { return std::calloc(bytes, 1); }
+void* allocateFromSystem(std::size_t bytes) { return std::calloc(bytes, 1); }
 
-void release(void* memory, std::size_t) { std::free(memory); }
+void releaseToSystem(void* memory, std::size_t) { std::free(memory); }
 
 }  // namespace platform::PixelMemory

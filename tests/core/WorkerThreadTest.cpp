@@ -76,6 +76,21 @@ TEST(WorkerThread, RunsJobsInTheOrderTheyComeOffTheCallersThread) {
   EXPECT_FALSE(onCaller);
 }
 
+TEST(WorkerThread, AWorkerStartedAheadHasItsThreadBeforeItsFirstJob) {
+  // The pass that hands a started worker its first job makes no thread.
+  WorkerThread worker;
+  EXPECT_FALSE(worker.started());
+  ASSERT_TRUE(worker.start());
+  EXPECT_TRUE(worker.started());
+  ASSERT_TRUE(worker.start()) << "a second start keeps the one thread";
+  std::thread::id first, second;
+  ASSERT_TRUE(worker.addOnce([&] { first = std::this_thread::get_id(); }));
+  ASSERT_TRUE(worker.addOnce([&] { second = std::this_thread::get_id(); }));
+  ASSERT_TRUE(worker.waitUntilIdle(soon()));
+  EXPECT_NE(first, std::this_thread::get_id());
+  EXPECT_EQ(first, second);
+}
+
 TEST(WorkerThread, RunsBelowTheCallersPriority) {
   WorkerThread worker;
   std::atomic<bool> lowered = false;

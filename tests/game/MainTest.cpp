@@ -3,9 +3,24 @@
 // end in tests/e2e.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/core/PassQueue.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/pixels/DecodedPictures.hpp"
 
 #include "Main.hpp"
 #include "STAGE_F.hpp"
+#include "SaveAndLoad.hpp"
+#include "TestFolder.hpp"
 #include "SePlayer.hpp"
 #include "SongPlayer.hpp"
 
@@ -47,6 +62,43 @@ TEST(MainTest, APictureSetOutsideTheOpeningAndTitleChangesNothing) {
   main.stageF = STAGE_F::TITLE;
   main.Setting(u"e", 0);  // the current set: nothing to do
   EXPECT_EQ(main.image_choice, 0);
+}
+
+TEST(MainTest, TheBoardsPicturesAreDecodedAheadOffTheGamesThread) {
+  // init builds the settings boards in one pass: their pictures must be
+  // decoded by then, on the picture thread, not in that pass.
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  const fs::path folder = fs::temp_directory_path() / ("zarvo-main-ahead-" + std::to_string(std::random_device{}()) +
+                                                       "-" + std::to_string(::getpid()));
+  fs::create_directories(folder / "data");
+  fs::current_path(folder);
+  const platform::Bytes png = platform::BitmapData(36, 19, true, 0xFF336699).encodePng();
+  std::ofstream(folder / "data/settingBord.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  platform::PassQueue::clear();
+  platform::DecodedPictures::clear();
+
+  Main main;
+  main.decodeStartPicturesAhead();
+  platform::PassQueue::beginPass();
+  platform::PassQueue::deliver();
+  ASSERT_TRUE(platform::DecodedPictures::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+  std::atomic<int> onGamesThread = 0;
+  const std::thread::id game = std::this_thread::get_id();
+  platform::DecodedPictures::setDecoder([&](const platform::Bytes&) -> std::shared_ptr<platform::BitmapData> {
+    if (std::this_thread::get_id() == game) ++onGamesThread;
+    return std::make_shared<platform::BitmapData>(36, 19, true, 0xFF336699);
+  });
+  const auto picture = SaveAndLoad::getImage(u"data/settingBord.png");
+  EXPECT_EQ(onGamesThread, 0);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->getPixel32(3, 3), 0xFF336699u);
+
+  platform::DecodedPictures::setDecoder(nullptr);
+  platform::PassQueue::clear();
+  fs::current_path(previous);
+  testfolder::remove(folder);
 }
 
 TEST(MainTest, ScenesAreTracedByTheirNames) {

@@ -10,6 +10,7 @@
 #include "tests/support/TestSystem.hpp"
 #include "platform/core/Error.hpp"
 #include "platform/media/AudioOutput.hpp"
+#include "platform/media/DecodeWorker.hpp"
 #include "platform/media/RecordingAudioOutput.hpp"
 #include "platform/media/SdlAudioOutput.hpp"
 #include "platform/media/SilentAudioOutput.hpp"
@@ -105,6 +106,17 @@ TEST_F(Outputs, RecordingWritesTheMixAsAWavFile) {
 
 TEST_F(Outputs, RecordingToAFolderThatIsNotThereIsAnError) {
   EXPECT_THROW(platform::RecordingAudioOutput("/nonexistent-folder/zarvo/mix.wav"), platform::Error);
+}
+
+// The pass that starts the first track makes no thread: the output made the
+// decoder's when it opened.
+TEST_F(Outputs, OpeningTheOutputMakesTheSoundDecodersThread) {
+  testsystem::setEnvironment("SDL_AUDIODRIVER", "dummy");
+  auto output = platform::openAudioOutput();
+  ASSERT_NE(output, nullptr);
+  EXPECT_TRUE(platform::DecodeWorker::shared().started());
+  output.reset();
+  testsystem::removeEnvironment("SDL_AUDIODRIVER");
 }
 
 // SDL's dummy driver stands for a device: its thread pulls the mix at the

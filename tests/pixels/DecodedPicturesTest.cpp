@@ -182,6 +182,20 @@ TEST_F(DecodedPicturesTest, AFolderIsDecodedAheadOnceAndEachPictureTakenIsAFresh
   EXPECT_EQ(BitmapData::fromBytes(later)->width(), 10);
 }
 
+TEST_F(DecodedPicturesTest, AStageSizePictureDecodedAheadHasTheMemoryOfItsCanvasMadeAhead) {
+  // The game shows a picture by drawing it into a new canvas of its size:
+  // that canvas takes memory made on the worker, not fresh pages.
+  const std::string path = write("back.png", pictureBytes(800, 600, 4));
+  platform::PixelMemory::releaseKept();  // what making the file freed
+  DecodedPictures::decodeFolderAhead(path);
+  nextPass();
+  EXPECT_EQ(platform::PixelMemory::keptBytes(), pixelBytes(800, 600));
+  const BitmapData canvas(800, 600, true, 0x00FFFFFF);
+  EXPECT_EQ(platform::PixelMemory::keptBytes(), 0u);
+  EXPECT_EQ(canvas.getPixel32(799, 599), 0u);
+  platform::PixelMemory::releaseKept();
+}
+
 TEST_F(DecodedPicturesTest, TheBytesDecideSoAChangedFileGivesItsNewPicture) {
   const std::string path = write("a.pdat", pictureBytes(40, 40, 1));
   DecodedPictures::decodeFolderAhead(path);
@@ -373,6 +387,47 @@ TEST(PixelMemory, LargeMemoryStartsAsZerosAndIsAllUsable) {
   std::memset(memory, 0xAB, bytes);
   EXPECT_EQ(memory[bytes - 1], 0xAB);
   platform::PixelMemory::release(memory, bytes);
+}
+
+TEST(PixelMemory, FreedMemoryIsGivenAgainZeroedToTheNextOfItsSizeOnly) {
+  // A scene's new stage-size canvas takes the pages the last one freed,
+  // cleared, rather than fresh pages from the system.
+  platform::PixelMemory::releaseKept();
+  const size_t bytes = 800 * 600 * 4;
+  auto* first = static_cast<unsigned char*>(platform::PixelMemory::allocate(bytes));
+  ASSERT_NE(first, nullptr);
+  std::memset(first, 0xAB, bytes);
+  platform::PixelMemory::release(first, bytes);
+  EXPECT_EQ(platform::PixelMemory::keptBytes(), bytes);
+
+  auto* other = platform::PixelMemory::allocate(bytes + 4);
+  EXPECT_NE(other, static_cast<void*>(first)) << "another size takes memory of its own";
+  auto* again = static_cast<unsigned char*>(platform::PixelMemory::allocate(bytes));
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(platform::PixelMemory::keptBytes(), 0u);
+  size_t nonZero = 0;
+  for (size_t i = 0; i < bytes; ++i) nonZero += again[i] != 0;
+  EXPECT_EQ(nonZero, 0u);
+  platform::PixelMemory::release(again, bytes);
+  platform::PixelMemory::release(other, bytes + 4);
+  platform::PixelMemory::releaseKept();
+}
+
+TEST(PixelMemory, WhatIsKeptStaysSmall) {
+  platform::PixelMemory::releaseKept();
+  // A picture far larger than a frame goes straight back to the system.
+  const size_t huge = size_t(64) << 20;
+  platform::PixelMemory::release(platform::PixelMemory::allocate(huge), huge);
+  EXPECT_EQ(platform::PixelMemory::keptBytes(), 0u);
+  // Many freed frames keep only a few.
+  const size_t frame = 1920 * 1080 * 4;
+  std::vector<void*> frames;
+  for (int i = 0; i < 10; ++i) frames.push_back(platform::PixelMemory::allocate(frame));
+  for (void* memory : frames) platform::PixelMemory::release(memory, frame);
+  EXPECT_GT(platform::PixelMemory::keptBytes(), 0u);
+  EXPECT_LE(platform::PixelMemory::keptBytes(), size_t(32) << 20);
+  platform::PixelMemory::releaseKept();
+  EXPECT_EQ(platform::PixelMemory::keptBytes(), 0u);
 }
 
 TEST(PixelMemory, LargePicturesStartClearOrFilledAndKeepWhatIsWritten) {
