@@ -225,6 +225,102 @@ TEST(FrameDamage, ASmallChangeDrawsAndUploadsOnlyItsPlace) {
   }
 }
 
+// The same prompt over a page that holds more than the page's picture: what
+// lies beneath the prompt is drawn only inside the prompt's place too.
+struct PageCase {
+  const char* name;
+  // Adds what the page holds beneath the prompt (which moves at 700, 500).
+  std::function<void(Stage& stage, const std::shared_ptr<BitmapData>& page)> build;
+};
+
+std::shared_ptr<TextField> pageText() {
+  auto text = std::make_shared<TextField>();
+  text->setX(40.5);
+  text->setY(420.25);
+  text->setFieldWidth(720);
+  text->setFieldHeight(160);
+  text->setWordWrap(true);
+  text->setDefaultTextFormat(TextFormat(u"_sans", 22, 0xFFFFFF));
+  text->setText(
+      u"The rain had not stopped since morning, and the lamps along the river came on early. "
+      u"The rain had not stopped since morning.");
+  return text;
+}
+
+const PageCase pageCases[] = {
+    // A stage-size shape (a scene's filled backdrop) that the page's
+    // opaque picture hides: it is drawn nowhere, so it grows no damage.
+    {"AShapeBeneathThePage",
+     [](Stage& stage, const std::shared_ptr<BitmapData>& page) {
+       auto backdrop = std::make_shared<Shape>();
+       backdrop->graphics().beginFill(0x204060);
+       backdrop->graphics().drawEllipse(0, 0, 800, 600);
+       backdrop->graphics().endFill();
+       auto scene = std::make_shared<Sprite>();
+       scene->addChild(backdrop);
+       scene->addChild(std::make_shared<Bitmap>(page));
+       stage.addChild(scene);
+     }},
+    // The page's text, which the prompt crosses.
+    {"TextUnderThePrompt",
+     [](Stage& stage, const std::shared_ptr<BitmapData>& page) {
+       stage.addChild(std::make_shared<Bitmap>(page));
+       stage.addChild(pageText());
+     }},
+    // The page's text, scaled as on a full screen at 1920 x 1080 and put
+    // back on whole pixels, which the prompt crosses.
+    {"ScaledTextUnderThePrompt",
+     [](Stage& stage, const std::shared_ptr<BitmapData>& page) {
+       stage.addChild(std::make_shared<Bitmap>(page));
+       auto scaled = std::make_shared<Sprite>();
+       scaled->setScaleX(1.8);
+       scaled->setScaleY(1.8);
+       scaled->setX(-30);
+       scaled->setY(-300);
+       scaled->addChild(pageText());
+       stage.addChild(scaled);
+     }},
+};
+
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
+
+class PageDamage : public testing::TestWithParam<PageCase> {};
+
+TEST_P(PageDamage, APromptMovingOverThePageDrawsAndUploadsOnlyItsPlace) {
+  Application application{std::make_unique<VirtualClock>()};
+  WindowAttributes attributes;
+  attributes.width = 800;
+  attributes.height = 600;
+  HeadlessWindow window(attributes, true);
+  window.attach(application);
+  auto page = std::make_shared<BitmapData>(800, 600, false, 0xFF336699);
+  for (int i = 0; i < 800; ++i) page->setPixel32(i, (i * 7) % 600, 0xFF000000u | uint32_t(i * 4099));
+  GetParam().build(window.stage(), page);
+  auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
+  prompt->setX(700);
+  prompt->setY(500);
+  window.stage().addChild(prompt);
+  application.runPass();
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    const long long drawn = window.pixelsDrawn(), presented = window.pixelsPresented();
+    prompt->setX(700 + step);
+    application.runPass();
+    // Its old and new place, a pixel to spare around: 33 x 32.
+    EXPECT_EQ(window.pixelsDrawn() - drawn, 33 * 32);
+    EXPECT_EQ(window.pixelsPresented() - presented, 33 * 32);
+    BitmapData fresh(800, 600, true, 0);
+    Renderer::renderInto(window.stage(), fresh);
+    int differences = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) differences += window.lastFrame()->getPixel32(x, y) != fresh.getPixel32(x, y);
+    EXPECT_EQ(differences, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageDamage, testing::ValuesIn(pageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A picture changed off the stage, or the frame drawn for a read-back, is no
 // change the window shows.
 TEST(FrameDamage, AChangeOffTheStageDrawsNothing) {
