@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "platform/display/Shape.hpp"
 #include "platform/display/SimpleButton.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/pixels/Painting.hpp"
+#include "platform/pixels/ScaledPictureCache.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/text/TextField.hpp"
 #include "platform/time/VirtualClock.hpp"
@@ -320,6 +323,52 @@ TEST_P(PageDamage, APromptMovingOverThePageDrawsAndUploadsOnlyItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageDamage, testing::ValuesIn(pageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The page smoothed and scaled into the window, as the stage is in a window
+// of another size: once its scaled pixels are kept, the prompt moving over
+// it draws only its own place, and the frame stays that of a redraw.
+TEST(FrameDamage, APromptOverASmoothedScaledPageDrawsOnlyItsPlaceOnceThePageIsKept) {
+  Application application{std::make_unique<VirtualClock>()};
+  WindowAttributes attributes;
+  attributes.width = 800;
+  attributes.height = 600;
+  HeadlessWindow window(attributes, true);
+  window.attach(application);
+  auto page = std::make_shared<BitmapData>(800, 600, false, 0xFF336699);
+  for (int i = 0; i < 800; ++i) page->setPixel32(i, (i * 7) % 600, 0xFF000000u | uint32_t(i * 4099));
+  auto shown = std::make_shared<Bitmap>(page, PixelSnapping::AUTO, true);
+  shown->setScaleX(0.75);
+  shown->setScaleY(0.75);
+  shown->setX(100);
+  shown->setY(75);
+  window.stage().addChild(shown);
+  auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
+  prompt->setX(500);
+  prompt->setY(400);
+  window.stage().addChild(prompt);
+  // The first passes draw the page whole, until its scaled pixels are kept.
+  for (int pass = 0; pass < 4; ++pass) {
+    prompt->setY(400 + pass % 2);
+    application.runPass();
+    ASSERT_TRUE(ScaledPictureCache::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(10)));
+  }
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    const long long drawn = window.pixelsDrawn(), presented = window.pixelsPresented();
+    prompt->setX(500 + step);
+    application.runPass();
+    EXPECT_EQ(window.pixelsDrawn() - drawn, 33 * 32);
+    EXPECT_EQ(window.pixelsPresented() - presented, 33 * 32);
+    setDrawingShortcuts(false);
+    BitmapData fresh(800, 600, true, 0);
+    Renderer::renderInto(window.stage(), fresh);
+    setDrawingShortcuts(true);
+    int differences = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) differences += window.lastFrame()->getPixel32(x, y) != fresh.getPixel32(x, y);
+    EXPECT_EQ(differences, 0);
+  }
+}
 
 // A picture changed off the stage, or the frame drawn for a read-back, is no
 // change the window shows.
