@@ -187,6 +187,26 @@ TEST_F(FrameChanges, EveryChangeDrawsOneNewFrameThatShowsIt) {
   }
 }
 
+// An 800 x 600 page: opaque, with pixels that differ from their neighbours.
+std::shared_ptr<BitmapData> pagePicture() {
+  auto page = std::make_shared<BitmapData>(800, 600, false, 0xFF336699);
+  for (int i = 0; i < 800; ++i) page->setPixel32(i, (i * 7) % 600, 0xFF000000u | uint32_t(i * 4099));
+  return page;
+}
+
+// How many pixels of the 800 x 600 window's last frame differ from a redraw
+// of its stage from nothing (with the drawing shortcuts on or off).
+int differencesFromARedraw(const HeadlessWindow& window, bool shortcuts = true) {
+  setDrawingShortcuts(shortcuts);
+  BitmapData fresh(800, 600, true, 0);
+  Renderer::renderInto(window.stage(), fresh);
+  setDrawingShortcuts(true);
+  int differences = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) differences += window.lastFrame()->getPixel32(x, y) != fresh.getPixel32(x, y);
+  return differences;
+}
+
 // The click prompt of a shown page: a 30 x 30 picture that moves by a pixel
 // over the page, which is all that changes.
 TEST(FrameDamage, ASmallChangeDrawsAndUploadsOnlyItsPlace) {
@@ -196,8 +216,7 @@ TEST(FrameDamage, ASmallChangeDrawsAndUploadsOnlyItsPlace) {
   attributes.height = 600;
   HeadlessWindow window(attributes, true);
   window.attach(application);
-  auto page = std::make_shared<BitmapData>(800, 600, false, 0xFF336699);
-  for (int i = 0; i < 800; ++i) page->setPixel32(i, (i * 7) % 600, 0xFF000000u | uint32_t(i * 4099));
+  const auto page = pagePicture();
   window.stage().addChild(std::make_shared<Bitmap>(page));
   auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
   prompt->setX(700);
@@ -219,12 +238,7 @@ TEST(FrameDamage, ASmallChangeDrawsAndUploadsOnlyItsPlace) {
     // Its old and new place, a pixel to spare around: 33 x 32.
     EXPECT_EQ(window.pixelsDrawn() - drawn, 33 * 32);
     EXPECT_EQ(window.pixelsPresented() - presented, 33 * 32);
-    BitmapData fresh(800, 600, true, 0);
-    Renderer::renderInto(window.stage(), fresh);
-    int differences = 0;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) differences += window.lastFrame()->getPixel32(x, y) != fresh.getPixel32(x, y);
-    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(differencesFromARedraw(window), 0);
   }
 }
 
@@ -296,8 +310,7 @@ TEST_P(PageDamage, APromptMovingOverThePageDrawsAndUploadsOnlyItsPlace) {
   attributes.height = 600;
   HeadlessWindow window(attributes, true);
   window.attach(application);
-  auto page = std::make_shared<BitmapData>(800, 600, false, 0xFF336699);
-  for (int i = 0; i < 800; ++i) page->setPixel32(i, (i * 7) % 600, 0xFF000000u | uint32_t(i * 4099));
+  const auto page = pagePicture();
   GetParam().build(window.stage(), page);
   auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
   prompt->setX(700);
@@ -312,12 +325,7 @@ TEST_P(PageDamage, APromptMovingOverThePageDrawsAndUploadsOnlyItsPlace) {
     // Its old and new place, a pixel to spare around: 33 x 32.
     EXPECT_EQ(window.pixelsDrawn() - drawn, 33 * 32);
     EXPECT_EQ(window.pixelsPresented() - presented, 33 * 32);
-    BitmapData fresh(800, 600, true, 0);
-    Renderer::renderInto(window.stage(), fresh);
-    int differences = 0;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) differences += window.lastFrame()->getPixel32(x, y) != fresh.getPixel32(x, y);
-    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(differencesFromARedraw(window), 0);
   }
 }
 
@@ -334,8 +342,7 @@ TEST(FrameDamage, APromptOverASmoothedScaledPageDrawsOnlyItsPlaceOnceThePageIsKe
   attributes.height = 600;
   HeadlessWindow window(attributes, true);
   window.attach(application);
-  auto page = std::make_shared<BitmapData>(800, 600, false, 0xFF336699);
-  for (int i = 0; i < 800; ++i) page->setPixel32(i, (i * 7) % 600, 0xFF000000u | uint32_t(i * 4099));
+  const auto page = pagePicture();
   auto shown = std::make_shared<Bitmap>(page, PixelSnapping::AUTO, true);
   shown->setScaleX(0.75);
   shown->setScaleY(0.75);
@@ -359,14 +366,7 @@ TEST(FrameDamage, APromptOverASmoothedScaledPageDrawsOnlyItsPlaceOnceThePageIsKe
     application.runPass();
     EXPECT_EQ(window.pixelsDrawn() - drawn, 33 * 32);
     EXPECT_EQ(window.pixelsPresented() - presented, 33 * 32);
-    setDrawingShortcuts(false);
-    BitmapData fresh(800, 600, true, 0);
-    Renderer::renderInto(window.stage(), fresh);
-    setDrawingShortcuts(true);
-    int differences = 0;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) differences += window.lastFrame()->getPixel32(x, y) != fresh.getPixel32(x, y);
-    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(differencesFromARedraw(window, false), 0);
   }
 }
 
