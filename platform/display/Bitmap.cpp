@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/pixels/Painting.hpp"
+
 namespace platform {
 
 Rectangle Bitmap::contentBounds() const {
@@ -23,6 +25,12 @@ std::optional<PictureDrawing> Bitmap::drawnPicture(const Matrix& toTarget, const
   if (!bitmapData_) return std::nullopt;
   return PictureDrawing{bitmapData_.get(), placement(pixelSnapping_, toTarget), colorTransform,
                         smoothing_ || smoothing};
+}
+
+bool Bitmap::drawsExactlyUnderPixelClip(const Matrix& toTarget) const {
+  if (DisplayObject::drawsExactlyUnderPixelClip(toTarget)) return true;
+  if (!bitmapData_ || !smoothing_ || !scaled_ || !drawingShortcuts()) return false;
+  return isAlphaOnly(concatenatedColorTransform()) && scaled_->holds(*bitmapData_, placement(pixelSnapping_, toTarget));
 }
 
 void Bitmap::drawContent(const RenderState& state) const {

@@ -51,6 +51,9 @@ class Bitmap : public DisplayObject {
     return DisplayChanges::combine(DisplayObject::drawnContentStamp(), bitmapData_ ? bitmapData_->changeStamp() : 0);
   }
   double drawReach() const override { return 0; }
+  // Also a smoothed picture that is only faded, once the scaled pixels of
+  // its whole drawing at this place are kept: they are laid under any clip.
+  bool drawsExactlyUnderPixelClip(const Matrix& toTarget) const override;
 
  private:
   std::shared_ptr<BitmapData> bitmapData_;

@@ -158,40 +158,50 @@ Rectangle reachedPixels(const DisplayObject& child, const Matrix& matrix, const 
 }
 }  // namespace
 
+size_t DisplayObjectContainer::coveredAbove(size_t below, const Matrix& matrix, const ColorTransform& colorTransform,
+                                            bool smoothing, const Rectangle& part) const {
+  // A drawing that smooths every picture knows no opaque edges.
+  if (smoothing || children_.empty()) return below;
+  for (size_t i = children_.size() - 1; i > below; --i) {
+    const DisplayObject& child = *children_[i];
+    if (child.drawnPlainly() &&
+        child.coversOpaquely(child.childMatrix(matrix), child.childColorTransform(colorTransform), part)) {
+      return i;
+    }
+  }
+  return below;
+}
+
+size_t DisplayObjectContainer::firstDrawnChild(const Matrix& matrix, const ColorTransform& colorTransform,
+                                               bool smoothing, const Rectangle& area) const {
+  if (children_.size() < 2 || !drawingShortcuts()) return 0;
+  return coveredAbove(0, matrix, colorTransform, smoothing, area);
+}
+
+bool DisplayObjectContainer::childHidden(size_t index, const Matrix& matrix, const ColorTransform& colorTransform,
+                                         bool smoothing, const Rectangle& area) const {
+  if (index + 1 >= children_.size() || !drawingShortcuts()) return false;
+  const DisplayObject& child = *children_[index];
+  if (!child.drawnPlainly() || !child.drawsWithinBounds()) return false;
+  const Rectangle reached = reachedPixels(child, child.childMatrix(matrix), area);
+  return reached.isEmpty() || coveredAbove(index, matrix, colorTransform, smoothing, reached) != index;
+}
+
 void DisplayObjectContainer::renderChildren(const RenderState& state) const {
   if (children_.size() < 2) {
     for (const auto& child : children_) child->renderAsChild(state);
     return;
   }
-  // Children beneath one that hides the whole drawing area are not drawn.
-  size_t first = 0;
   double x0, y0, x1, y1;
   cairo_save(state.cairo);
   cairo_identity_matrix(state.cairo);
   cairo_clip_extents(state.cairo, &x0, &y0, &x1, &y1);
   cairo_restore(state.cairo);
   const Rectangle area(x0, y0, x1 - x0, y1 - y0);
-  const auto coveredAbove = [&](size_t below, const Rectangle& part) {
-    // A drawing that smooths every picture knows no opaque edges.
-    if (state.smoothing) return below;
-    for (size_t i = children_.size() - 1; i > below; --i) {
-      const DisplayObject& child = *children_[i];
-      if (child.drawnPlainly() && child.coversOpaquely(child.childMatrix(state.matrix),
-                                                       child.childColorTransform(state.colorTransform), part)) {
-        return i;
-      }
-    }
-    return below;
-  };
-  if (drawingShortcuts()) first = coveredAbove(0, area);
-  for (size_t i = first; i < children_.size(); ++i) {
+  for (size_t i = firstDrawnChild(state.matrix, state.colorTransform, state.smoothing, area); i < children_.size();
+       ++i) {
     const DisplayObject& child = *children_[i];
-    // Nor is a child whose every pixel a later one hides (a stage scaled
-    // into a wider window covers only the middle of the drawing area).
-    if (i + 1 < children_.size() && child.drawnPlainly() && child.drawsWithinBounds() && drawingShortcuts()) {
-      const Rectangle reached = reachedPixels(child, child.childMatrix(state.matrix), area);
-      if (reached.isEmpty() || coveredAbove(i, reached) != i) continue;
-    }
+    if (childHidden(i, state.matrix, state.colorTransform, state.smoothing, area)) continue;
     // A picture with another fading over it (a cross-fade) is drawn with it
     // in one pass.
     if (i + 1 < children_.size() && drawingShortcuts() && child.renderWithNextAsChildren(state, *children_[i + 1])) {

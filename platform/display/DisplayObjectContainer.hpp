@@ -44,10 +44,24 @@ class DisplayObjectContainer : public InteractiveObject {
   void advanceClipsInTree(double elapsedMs) override;
   void forEachDrawnChild(const std::function<void(const DisplayObject&)>& visit) const override;
 
+  // The children a drawing of `area` (target pixels) under this matrix and
+  // colour transform leaves out, with the drawing shortcuts on: all beneath
+  // the first one drawn, which hides the whole area, and each child whose
+  // every pixel a later one hides. What is left out of a drawing of an area
+  // is left out of a drawing of any part of it too.
+  size_t firstDrawnChild(const Matrix& matrix, const ColorTransform& colorTransform, bool smoothing,
+                         const Rectangle& area) const;
+  bool childHidden(size_t index, const Matrix& matrix, const ColorTransform& colorTransform, bool smoothing,
+                   const Rectangle& area) const;
+
  protected:
   void renderChildren(const RenderState& state) const override;
 
  private:
+  // The topmost child above `below` that hides `part` opaquely, or `below`.
+  size_t coveredAbove(size_t below, const Matrix& matrix, const ColorTransform& colorTransform, bool smoothing,
+                      const Rectangle& part) const;
+
   std::vector<std::shared_ptr<DisplayObject>> children_;
   bool mouseChildren_ = true;
 };

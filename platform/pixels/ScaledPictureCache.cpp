@@ -116,6 +116,12 @@ bool ScaledPictureCache::takeSurface(int width, int height) {
   return pixels_ != nullptr;
 }
 
+bool ScaledPictureCache::holds(const BitmapData& picture, const Matrix& placement) const {
+  return kept_ && !picture_.expired() && picture_.lock().get() == &picture && version_ == picture.version() &&
+         placement.b == 0 && placement.c == 0 && matrix_.xx == placement.a && matrix_.yy == placement.d &&
+         matrix_.x0 == placement.tx && matrix_.y0 == placement.ty;
+}
+
 bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double alpha, const cairo_region_t* painted) {
   if (cairo_get_operator(cairo) != CAIRO_OPERATOR_OVER) return false;
   cairo_matrix_t m;
@@ -137,14 +143,15 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
   if (clipRectangle(cairo, clipX0, clipY0, clipX1, clipY1) != Clip::rectangle) return false;
   // pixman's sample positions are set from the middle of the area drawn:
   // the kept pixels are those of a drawing of the whole rectangle, so the
-  // rectangle must lie inside the clip and the target.
+  // rectangle must lie inside the target, and inside the clip while they
+  // are made. Once made they are laid under any clip.
   double offsetX = 0, offsetY = 0;
   cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-  if (left < std::max(clipX0, -offsetX) || top < std::max(clipY0, -offsetY) ||
-      right > std::min(clipX1, cairo_image_surface_get_width(target) - offsetX) ||
-      bottom > std::min(clipY1, cairo_image_surface_get_height(target) - offsetY)) {
+  if (left < -offsetX || top < -offsetY || right > cairo_image_surface_get_width(target) - offsetX ||
+      bottom > cairo_image_surface_get_height(target) - offsetY) {
     return false;
   }
+  const bool insideClip = left >= clipX0 && top >= clipY0 && right <= clipX1 && bottom <= clipY1;
   // The kept pixels are those of the very drawing cairo would make here, of
   // the whole rectangle over clear pixels, on a surface of the target's size
   // and offset: any other placing could move pixman's sample positions.
@@ -170,6 +177,7 @@ bool ScaledPictureCache::draw(cairo_t* cairo, const BitmapData& picture, double 
     return false;
   }
   if (!kept_) {
+    if (!insideClip) return false;
     if (pixels_ && (cairo_image_surface_get_width(pixels_) != targetWidth ||
                     cairo_image_surface_get_height(pixels_) != targetHeight)) {
       cairo_surface_destroy(pixels_);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/geom/Matrix.hpp"
 #include "platform/pixels/BitmapData.hpp"
 
 namespace platform {
@@ -32,12 +33,18 @@ class ScaledPictureCache {
   // Draws the picture as Bitmap draws a smoothed picture (OVER, at an
   // opacity of 0..1) at the context's matrix, when that matrix scales
   // without turning onto whole pixels, the clip is one whole-pixel
-  // rectangle that holds the picture's rectangle, the picture covers a
+  // rectangle that holds the picture's rectangle (any once the pixels are
+  // kept), the picture covers a
   // quarter of the target or more, and it was drawn the same way the time
   // before. Returns false, having drawn nothing, otherwise. Only the painted area
   // (in the picture's pixels) can show. The kept pixels are laid over the
   // target, the half-clear samples at its edges included.
   bool draw(cairo_t* cairo, const BitmapData& picture, double alpha, const cairo_region_t* painted);
+  // Whether pixels of the picture at this placement are kept, from a
+  // drawing of its whole rectangle: the next drawing there, on the same
+  // target, lays them under any clip, which gives every pixel the same value
+  // as the whole drawing.
+  bool holds(const BitmapData& picture, const Matrix& placement) const;
 
   // For tests: waits until no memory is being made ahead, or until the
   // deadline; whether none is. While held, memory asked for is not made

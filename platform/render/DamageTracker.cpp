@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/display/Bitmap.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/pixels/FilterPainting.hpp"
 #include "platform/pixels/Painting.hpp"
 #include "platform/text/TextField.hpp"
@@ -156,6 +157,7 @@ long long areaOf(const PixelRegion& region) {
 }
 
 struct DamageTracker::Walk {
+  Rectangle frame;  // the whole frame, in its pixels
   PixelRegion damage;
   bool wholeStage = false;
   std::vector<const Drawn*> drawnNow;
@@ -221,12 +223,22 @@ struct DamageTracker::Walk {
       notePart(object, path, own.partSource, own.partStamp, own.stamp);
       tracker.note(address << 1, &object, own, *this);
     }
-    object.forEachDrawnChild([&](const DisplayObject& child) {
+    const auto visitChild = [&](const DisplayObject& child) {
       if (!child.visible() || child.isMask()) return;
       const BlendMode mode = child.blendMode();
       visit(tracker, child, child.childMatrix(matrix), child.childColorTransform(colorTransform), mode,
             mode == BlendMode::LAYER ? child.alpha() : 1.0, path, depth + 1);
-    });
+    };
+    if (const auto* container = dynamic_cast<const DisplayObjectContainer*>(&object)) {
+      // What an opaque picture hides in the whole frame is drawn in no part
+      // of it: it neither damages nor grows the damage.
+      const auto& children = container->children();
+      for (size_t i = container->firstDrawnChild(matrix, colorTransform, false, frame); i < children.size(); ++i) {
+        if (!container->childHidden(i, matrix, colorTransform, false, frame)) visitChild(*children[i]);
+      }
+    } else {
+      object.forEachDrawnChild(visitChild);
+    }
   }
 };
 
@@ -278,6 +290,7 @@ void DamageTracker::note(uint64_t key, const DisplayObject* object, const Drawn&
 
 PixelRegion DamageTracker::collect(const Stage& stage, int width, int height) {
   Walk walk;
+  walk.frame = Rectangle(0, 0, width, height);
   const PixelBox frame{0, 0, width, height};
   ++pass_;
   // The stage itself draws as the content it holds, without its own matrix.

@@ -161,8 +161,9 @@ const TextLayout& TextField::layout() const {
   return layout_;
 }
 
-bool TextField::drawsExactlyUnderPixelClip(const Matrix& /*toTarget*/) const {
-  return text_.empty() && !background_ && !border_;
+bool TextField::drawsExactlyUnderPixelClip(const Matrix& toTarget) const {
+  const bool drawsNothing = text_.empty() && !background_ && !border_;
+  return drawsNothing || TextFieldLayer::takes(toTarget, drawnBounds());
 }
 
 Rectangle TextField::drawnBounds() const {
@@ -174,18 +175,24 @@ Rectangle TextField::drawnBounds() const {
 }
 
 void TextField::drawContent(const RenderState& state) const {
-  cairo_t* cairo = state.cairo;
+  const auto drawWhole = [&](cairo_t* cairo) { drawWholeInto(cairo, state.colorTransform); };
+  if (!layer_.draw(state.cairo, state.matrix, state.colorTransform, drawnContentStamp(), drawnBounds(), drawWhole)) {
+    drawWhole(state.cairo);
+  }
+}
+
+void TextField::drawWholeInto(cairo_t* cairo, const ColorTransform& colorTransform) const {
   if (background_ && width_ > 0 && height_ > 0) {
     cairo_save(cairo);
-    setSourceColor(cairo, backgroundColor_, 1, state.colorTransform);
+    setSourceColor(cairo, backgroundColor_, 1, colorTransform);
     cairo_rectangle(cairo, 0, 0, width_, height_);
     cairo_fill(cairo);
     cairo_restore(cairo);
   }
-  layout().draw(cairo, state.colorTransform, width_, height_);
+  layout().draw(cairo, colorTransform, width_, height_);
   if (border_ && width_ > 0 && height_ > 0) {
     cairo_save(cairo);
-    setSourceColor(cairo, borderColor_, 1, state.colorTransform);
+    setSourceColor(cairo, borderColor_, 1, colorTransform);
     cairo_set_line_width(cairo, 1);
     cairo_rectangle(cairo, 0.5, 0.5, std::max(0.0, width_ - 1), std::max(0.0, height_ - 1));
     cairo_stroke(cairo);

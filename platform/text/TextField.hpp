@@ -14,16 +14,18 @@
 // merges them into the field's own format, so that text assigned later keeps
 // them. On an empty field it applies nothing.
 //
-// For the renderer: a field is counted exact under a whole-pixel clip only
-// while it draws nothing. Cairo gives some glyph pixels otherwise under a
-// clip that cuts near them, scaled or not, so a field with text is drawn
-// whole wherever the damage touches it.
+// For the renderer: cairo gives some glyph pixels differently under a clip
+// that cuts near them, scaled or not, so a field is drawn whole into a layer
+// of its own (TextFieldLayer.hpp) and laid from there, which is exact under
+// any whole-pixel clip. Only a field too large for a layer is drawn straight
+// on the target, and is then drawn whole wherever the damage touches it.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/String.hpp"
 #include "platform/display/InteractiveObject.hpp"
+#include "platform/text/TextFieldLayer.hpp"
 #include "platform/text/TextFormat.hpp"
 #include "platform/text/TextLayout.hpp"
 
@@ -118,6 +120,8 @@ class TextField : public InteractiveObject {
   // lines, with a line's height to spare below them for glyphs that reach
   // out of their line (what is drawn is clipped to the field).
   Rectangle drawnBounds() const;
+  // How many times the field was drawn into its layer, for tests.
+  long long layersMade() const { return layer_.made(); }
 
  private:
   // The range [begin, end) a call names, cut to the text.
@@ -132,6 +136,8 @@ class TextField : public InteractiveObject {
   }
   void applyAutoSize();
   const TextLayout& layout() const;
+  // The background, the text and the border, in the field's own units.
+  void drawWholeInto(cairo_t* cairo, const ColorTransform& colorTransform) const;
 
   String text_;
   TextFormat defaultFormat_;
@@ -150,6 +156,7 @@ class TextField : public InteractiveObject {
   double height_ = 100;
   mutable TextLayout layout_;
   mutable bool layoutValid_ = false;
+  mutable TextFieldLayer layer_;
 };
 
 }  // namespace platform

@@ -189,6 +189,53 @@ TEST_F(ScaledPictureCacheTest, LeavesThePictureToCairoUntilTheMemoryMadeAheadIsR
   }
 }
 
+// Once kept, the pixels are laid under a clip that cuts the picture too:
+// inside the clip each pixel is that of the whole drawing, outside it the
+// target stays as it was. Until then a cut drawing is left to cairo.
+TEST_F(ScaledPictureCacheTest, KeptPixelsAreLaidUnderAClipThatCutsThePicture) {
+  const auto shown = pattern(50, 40, true, 5);
+  const Matrix placement(1.5, 0, 0, 1.5, 5, 4);
+  ScaledPictureCache cache;
+  const auto drawClipped = [&](BitmapData& target) {
+    cairo_t* cairo = cairo_create(target.surface());
+    cairo_rectangle(cairo, 20, 11, 17, 30);
+    cairo_clip(cairo);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, 1.5, 0, 0, 1.5, 5, 4);
+    cairo_set_matrix(cairo, &m);
+    const bool drew = cache.draw(cairo, *shown, 0.6, nullptr);
+    cairo_destroy(cairo);
+    target.markChanged();
+    return drew;
+  };
+  BitmapData first(width, height, true, 0xFF203040);
+  EXPECT_FALSE(drawWith(cache, first, *shown));
+  BitmapData cut(width, height, true, 0xFF203040);
+  EXPECT_FALSE(drawClipped(cut)) << "nothing is kept yet";
+  EXPECT_FALSE(cache.holds(*shown, placement));
+  for (int drawing = 0; drawing < 3; ++drawing) {
+    BitmapData target(width, height, true, 0xFF203040);
+    drawWith(cache, target, *shown);
+    ASSERT_TRUE(ScaledPictureCache::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+  }
+  EXPECT_TRUE(cache.holds(*shown, placement));
+  EXPECT_FALSE(cache.holds(*shown, Matrix(1.5, 0, 0, 1.5, 6, 4)));
+  BitmapData clipped(width, height, true, 0xFF203040);
+  EXPECT_TRUE(drawClipped(clipped));
+  const auto whole = plainly(*shown), laid = pixelsOf(clipped);
+  const auto* wholePixels = reinterpret_cast<const uint32_t*>(whole.data());
+  const auto* laidPixels = reinterpret_cast<const uint32_t*>(laid.data());
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool inside = x >= 20 && x < 37 && y >= 11 && y < 41;
+      const uint32_t expected = inside ? wholePixels[y * width + x] : 0xFF203040u;
+      ASSERT_EQ(laidPixels[y * width + x], expected) << "at " << x << ", " << y;
+    }
+  }
+  shown->setPixel32(3, 3, 0xFF00FF00);
+  EXPECT_FALSE(cache.holds(*shown, placement)) << "the picture changed";
+}
+
 TEST_F(ScaledPictureCacheTest, MemoryThatCannotBeHadAheadLeavesThePictureToCairoUntilTheDrawingChanges) {
   const auto first = pattern(50, 40, true, 5), second = pattern(50, 40, false, 6);
   ScaledPictureCache cache;

@@ -392,6 +392,45 @@ const SceneCase sceneCases[] = {
        }
      },
      [](Sprite& stage, Random& random) { typeInto(stage, random); }},
+    {"TextCutBySmallMoves",
+     [](Sprite& stage, Random& random) {
+       backdrop(stage, random);
+       // Fields plain, at fractions of a pixel, scaled, turned and framed,
+       // each crossed by small pictures that move at every pass, so that
+       // the damage cuts the text at ever other places.
+       stage.addChild(field(40, 380, 720, 200, TextFormat(u"_sans", 16, 0xFFFFFF)));
+       stage.addChild(field(60.5, 40.25, 300, 160, TextFormat(u"_sans", 22, 0x203040, true, false)));
+       auto framed = field(420, 60, 330, 180, TextFormat(u"_serif", 13, 0x802010, false, true));
+       framed->setBackground(true);
+       framed->setBackgroundColor(0xF0E0C0);
+       framed->setBorder(true);
+       stage.addChild(framed);
+       auto turned = field(300, 250, 260, 90, TextFormat(u"_sans", 15, 0x10E020));
+       turned->setRotation(between(random, -40, 40));
+       stage.addChild(turned);
+       auto scaled = field(between(random, 0, 300), 280, 200, 80, TextFormat(u"_sans", 12, 0xE0E0E0));
+       scaled->setScaleX(between(random, 0.6, 2.2));
+       scaled->setScaleY(between(random, 0.6, 2.2));
+       stage.addChild(scaled);
+       auto faded = field(100, 500, 500, 60, TextFormat(u"_sans", 14, 0x000000));
+       faded->setAlpha(0.6);
+       stage.addChild(faded);
+       for (int i = 0; i < 10; ++i) {
+         stage.addChild(placed(partlyPainted(whole(random, 8, 30), whole(random, 8, 30), random),
+                               between(random, 0, 780), between(random, 0, 580)));
+       }
+     },
+     [](Sprite& stage, Random& random) {
+       for (int i = stage.numChildren() - 10; i < stage.numChildren(); ++i) {
+         if (i < 0) continue;
+         DisplayObject& moving = *stage.getChildAt(i);
+         const bool wholePixels = random() % 2;
+         moving.setX(
+             std::clamp(moving.x() + (wholePixels ? whole(random, -30, 30) : between(random, -30, 30)), 0.0, 780.0));
+         moving.setY(
+             std::clamp(moving.y() + (wholePixels ? whole(random, -30, 30) : between(random, -30, 30)), 0.0, 580.0));
+       }
+     }},
     {"ManySmallMoves",
      [](Sprite& stage, Random& random) {
        backdrop(stage, random);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "platform/display/Shape.hpp"
 #include "platform/display/SimpleButton.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/pixels/Painting.hpp"
+#include "platform/pixels/ScaledPictureCache.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/text/TextField.hpp"
 #include "platform/time/VirtualClock.hpp"
@@ -184,6 +187,26 @@ TEST_F(FrameChanges, EveryChangeDrawsOneNewFrameThatShowsIt) {
   }
 }
 
+// An 800 x 600 page: opaque, with pixels that differ from their neighbours.
+std::shared_ptr<BitmapData> pagePicture() {
+  auto page = std::make_shared<BitmapData>(800, 600, false, 0xFF336699);
+  for (int i = 0; i < 800; ++i) page->setPixel32(i, (i * 7) % 600, 0xFF000000u | uint32_t(i * 4099));
+  return page;
+}
+
+// How many pixels of the 800 x 600 window's last frame differ from a redraw
+// of its stage from nothing (with the drawing shortcuts on or off).
+int differencesFromARedraw(const HeadlessWindow& window, bool shortcuts = true) {
+  setDrawingShortcuts(shortcuts);
+  BitmapData fresh(800, 600, true, 0);
+  Renderer::renderInto(window.stage(), fresh);
+  setDrawingShortcuts(true);
+  int differences = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) differences += window.lastFrame()->getPixel32(x, y) != fresh.getPixel32(x, y);
+  return differences;
+}
+
 // The click prompt of a shown page: a 30 x 30 picture that moves by a pixel
 // over the page, which is all that changes.
 TEST(FrameDamage, ASmallChangeDrawsAndUploadsOnlyItsPlace) {
@@ -193,8 +216,7 @@ TEST(FrameDamage, ASmallChangeDrawsAndUploadsOnlyItsPlace) {
   attributes.height = 600;
   HeadlessWindow window(attributes, true);
   window.attach(application);
-  auto page = std::make_shared<BitmapData>(800, 600, false, 0xFF336699);
-  for (int i = 0; i < 800; ++i) page->setPixel32(i, (i * 7) % 600, 0xFF000000u | uint32_t(i * 4099));
+  const auto page = pagePicture();
   window.stage().addChild(std::make_shared<Bitmap>(page));
   auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
   prompt->setX(700);
@@ -216,12 +238,135 @@ TEST(FrameDamage, ASmallChangeDrawsAndUploadsOnlyItsPlace) {
     // Its old and new place, a pixel to spare around: 33 x 32.
     EXPECT_EQ(window.pixelsDrawn() - drawn, 33 * 32);
     EXPECT_EQ(window.pixelsPresented() - presented, 33 * 32);
-    BitmapData fresh(800, 600, true, 0);
-    Renderer::renderInto(window.stage(), fresh);
-    int differences = 0;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x) differences += window.lastFrame()->getPixel32(x, y) != fresh.getPixel32(x, y);
-    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(differencesFromARedraw(window), 0);
+  }
+}
+
+// The same prompt over a page that holds more than the page's picture: what
+// lies beneath the prompt is drawn only inside the prompt's place too.
+struct PageCase {
+  const char* name;
+  // Adds what the page holds beneath the prompt (which moves at 700, 500).
+  std::function<void(Stage& stage, const std::shared_ptr<BitmapData>& page)> build;
+};
+
+std::shared_ptr<TextField> pageText() {
+  auto text = std::make_shared<TextField>();
+  text->setX(40.5);
+  text->setY(420.25);
+  text->setFieldWidth(720);
+  text->setFieldHeight(160);
+  text->setWordWrap(true);
+  text->setDefaultTextFormat(TextFormat(u"_sans", 22, 0xFFFFFF));
+  text->setText(
+      u"The rain had not stopped since morning, and the lamps along the river came on early. "
+      u"The rain had not stopped since morning.");
+  return text;
+}
+
+const PageCase pageCases[] = {
+    // A stage-size shape (a scene's filled backdrop) that the page's
+    // opaque picture hides: it is drawn nowhere, so it grows no damage.
+    {"AShapeBeneathThePage",
+     [](Stage& stage, const std::shared_ptr<BitmapData>& page) {
+       auto backdrop = std::make_shared<Shape>();
+       backdrop->graphics().beginFill(0x204060);
+       backdrop->graphics().drawEllipse(0, 0, 800, 600);
+       backdrop->graphics().endFill();
+       auto scene = std::make_shared<Sprite>();
+       scene->addChild(backdrop);
+       scene->addChild(std::make_shared<Bitmap>(page));
+       stage.addChild(scene);
+     }},
+    // The page's text, which the prompt crosses.
+    {"TextUnderThePrompt",
+     [](Stage& stage, const std::shared_ptr<BitmapData>& page) {
+       stage.addChild(std::make_shared<Bitmap>(page));
+       stage.addChild(pageText());
+     }},
+    // The page's text, scaled as on a full screen at 1920 x 1080 and put
+    // back on whole pixels, which the prompt crosses.
+    {"ScaledTextUnderThePrompt",
+     [](Stage& stage, const std::shared_ptr<BitmapData>& page) {
+       stage.addChild(std::make_shared<Bitmap>(page));
+       auto scaled = std::make_shared<Sprite>();
+       scaled->setScaleX(1.8);
+       scaled->setScaleY(1.8);
+       scaled->setX(-30);
+       scaled->setY(-300);
+       scaled->addChild(pageText());
+       stage.addChild(scaled);
+     }},
+};
+
+void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
+
+class PageDamage : public testing::TestWithParam<PageCase> {};
+
+TEST_P(PageDamage, APromptMovingOverThePageDrawsAndUploadsOnlyItsPlace) {
+  Application application{std::make_unique<VirtualClock>()};
+  WindowAttributes attributes;
+  attributes.width = 800;
+  attributes.height = 600;
+  HeadlessWindow window(attributes, true);
+  window.attach(application);
+  const auto page = pagePicture();
+  GetParam().build(window.stage(), page);
+  auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
+  prompt->setX(700);
+  prompt->setY(500);
+  window.stage().addChild(prompt);
+  application.runPass();
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    const long long drawn = window.pixelsDrawn(), presented = window.pixelsPresented();
+    prompt->setX(700 + step);
+    application.runPass();
+    // Its old and new place, a pixel to spare around: 33 x 32.
+    EXPECT_EQ(window.pixelsDrawn() - drawn, 33 * 32);
+    EXPECT_EQ(window.pixelsPresented() - presented, 33 * 32);
+    EXPECT_EQ(differencesFromARedraw(window), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageDamage, testing::ValuesIn(pageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The page smoothed and scaled into the window, as the stage is in a window
+// of another size: once its scaled pixels are kept, the prompt moving over
+// it draws only its own place, and the frame stays that of a redraw.
+TEST(FrameDamage, APromptOverASmoothedScaledPageDrawsOnlyItsPlaceOnceThePageIsKept) {
+  Application application{std::make_unique<VirtualClock>()};
+  WindowAttributes attributes;
+  attributes.width = 800;
+  attributes.height = 600;
+  HeadlessWindow window(attributes, true);
+  window.attach(application);
+  const auto page = pagePicture();
+  auto shown = std::make_shared<Bitmap>(page, PixelSnapping::AUTO, true);
+  shown->setScaleX(0.75);
+  shown->setScaleY(0.75);
+  shown->setX(100);
+  shown->setY(75);
+  window.stage().addChild(shown);
+  auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
+  prompt->setX(500);
+  prompt->setY(400);
+  window.stage().addChild(prompt);
+  // The first passes draw the page whole, until its scaled pixels are kept.
+  for (int pass = 0; pass < 4; ++pass) {
+    prompt->setY(400 + pass % 2);
+    application.runPass();
+    ASSERT_TRUE(ScaledPictureCache::waitUntilIdle(std::chrono::steady_clock::now() + std::chrono::seconds(10)));
+  }
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    const long long drawn = window.pixelsDrawn(), presented = window.pixelsPresented();
+    prompt->setX(500 + step);
+    application.runPass();
+    EXPECT_EQ(window.pixelsDrawn() - drawn, 33 * 32);
+    EXPECT_EQ(window.pixelsPresented() - presented, 33 * 32);
+    EXPECT_EQ(differencesFromARedraw(window, false), 0);
   }
 }
 
