@@ -207,21 +207,36 @@ int differencesFromARedraw(const HeadlessWindow& window, bool shortcuts = true) 
   return differences;
 }
 
-// The click prompt of a shown page: a 30 x 30 picture that moves by a pixel
-// over the page, which is all that changes.
-TEST(FrameDamage, ASmallChangeDrawsAndUploadsOnlyItsPlace) {
-  Application application{std::make_unique<VirtualClock>()};
+// An 800 x 600 window on a virtual clock, and the 30 x 30 click prompt that
+// a test moves over whatever it put on the stage first.
+WindowAttributes pageWindowAttributes() {
   WindowAttributes attributes;
   attributes.width = 800;
   attributes.height = 600;
-  HeadlessWindow window(attributes, true);
-  window.attach(application);
+  return attributes;
+}
+
+struct PageWindow {
+  Application application{std::make_unique<VirtualClock>()};
+  HeadlessWindow window{pageWindowAttributes(), true};
+  PageWindow() { window.attach(application); }
+  std::shared_ptr<Bitmap> addPrompt(double x, double y) {
+    auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
+    prompt->setX(x);
+    prompt->setY(y);
+    window.stage().addChild(prompt);
+    return prompt;
+  }
+};
+
+// The click prompt of a shown page: a 30 x 30 picture that moves by a pixel
+// over the page, which is all that changes.
+TEST(FrameDamage, ASmallChangeDrawsAndUploadsOnlyItsPlace) {
+  PageWindow pageWindow;
+  auto& [application, window] = pageWindow;
   const auto page = pagePicture();
   window.stage().addChild(std::make_shared<Bitmap>(page));
-  auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
-  prompt->setX(700);
-  prompt->setY(500);
-  window.stage().addChild(prompt);
+  auto prompt = pageWindow.addPrompt(700, 500);
   application.runPass();
   EXPECT_EQ(window.pixelsDrawn(), 800 * 600);
   EXPECT_EQ(window.pixelsPresented(), 800 * 600);
@@ -304,18 +319,11 @@ void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
 class PageDamage : public testing::TestWithParam<PageCase> {};
 
 TEST_P(PageDamage, APromptMovingOverThePageDrawsAndUploadsOnlyItsPlace) {
-  Application application{std::make_unique<VirtualClock>()};
-  WindowAttributes attributes;
-  attributes.width = 800;
-  attributes.height = 600;
-  HeadlessWindow window(attributes, true);
-  window.attach(application);
+  PageWindow pageWindow;
+  auto& [application, window] = pageWindow;
   const auto page = pagePicture();
   GetParam().build(window.stage(), page);
-  auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
-  prompt->setX(700);
-  prompt->setY(500);
-  window.stage().addChild(prompt);
+  auto prompt = pageWindow.addPrompt(700, 500);
   application.runPass();
   for (int step = 1; step <= 3; ++step) {
     SCOPED_TRACE(step);
@@ -336,12 +344,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageDamage, testing::ValuesIn(pageCases),
 // of another size: once its scaled pixels are kept, the prompt moving over
 // it draws only its own place, and the frame stays that of a redraw.
 TEST(FrameDamage, APromptOverASmoothedScaledPageDrawsOnlyItsPlaceOnceThePageIsKept) {
-  Application application{std::make_unique<VirtualClock>()};
-  WindowAttributes attributes;
-  attributes.width = 800;
-  attributes.height = 600;
-  HeadlessWindow window(attributes, true);
-  window.attach(application);
+  PageWindow pageWindow;
+  auto& [application, window] = pageWindow;
   const auto page = pagePicture();
   auto shown = std::make_shared<Bitmap>(page, PixelSnapping::AUTO, true);
   shown->setScaleX(0.75);
@@ -349,10 +353,7 @@ TEST(FrameDamage, APromptOverASmoothedScaledPageDrawsOnlyItsPlaceOnceThePageIsKe
   shown->setX(100);
   shown->setY(75);
   window.stage().addChild(shown);
-  auto prompt = std::make_shared<Bitmap>(std::make_shared<BitmapData>(30, 30, true, 0xC0FFEE00));
-  prompt->setX(500);
-  prompt->setY(400);
-  window.stage().addChild(prompt);
+  auto prompt = pageWindow.addPrompt(500, 400);
   // The first passes draw the page whole, until its scaled pixels are kept.
   for (int pass = 0; pass < 4; ++pass) {
     prompt->setY(400 + pass % 2);
